@@ -47,6 +47,26 @@ void ReadVersion(CheckContext& ctx, const std::string& path, ComponentState& com
   if (version) found.fileVersion = VersionText(*version);
 }
 
+// Why a test creation gave no object: the system's text for its HRESULT, or what became of the
+// module that was to create it.
+void ReportCreationFailure(CheckContext& ctx, int level, const platform::ObjectCreation& creation) {
+  switch (creation.outcome) {
+    case platform::ObjectCreation::Outcome::returned:
+      ReportErrorText(ctx, level, creation.hresult);
+      return;
+    case platform::ObjectCreation::Outcome::crashed: {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08lX", creation.exceptionCode);
+      ctx.report.AppendReportLine(level, "객체를 만드는 중 모듈이 비정상 종료되었습니다. 예외 코드 : ", code);
+      return;
+    }
+    case platform::ObjectCreation::Outcome::hung:
+      ctx.report.AppendReportLine(level, "모듈이 " + std::to_string(platform::kObjectCreationTimeLimitSeconds) +
+                                             "초 안에 객체를 만들지 못했습니다. 응답이 없습니다.");
+      return;
+  }
+}
+
 // Finds the row's file and sets its foundPath; a code when it is missing.
 std::optional<CheckResult> LocateFile(CheckContext& ctx, const ComponentEntry& entry, ComponentState& component,
                                       ComponentFinding& found) {
@@ -138,11 +158,12 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
 
   const ObjectTest& test = *entry.objectTest;
   ctx.report.AppendReportLine(level, "객체 생성 테스트");
-  const long status = ctx.com.CreateAndRelease(std::string(test.classId), test.context, std::string(test.interfaceId));
-  found.objectCreated = status >= 0;
-  if (status < 0) {
+  const platform::ObjectCreation creation =
+      ctx.com.CreateAndRelease(std::string(test.classId), test.context, std::string(test.interfaceId));
+  found.objectCreated = creation.outcome == platform::ObjectCreation::Outcome::returned && creation.hresult >= 0;
+  if (!*found.objectCreated) {
     ctx.report.AppendReportLine(level + 1, entry.objectNotCreated);
-    ReportErrorText(ctx, level + 1, status);
+    ReportCreationFailure(ctx, level + 1, creation);
     return entry.registrationCode;
   }
   ctx.report.AppendReportLine(level + 1, entry.objectCreated);

@@ -4,6 +4,18 @@
 
 namespace platform {
 
+// How long a test creation may take, loading the class's module included, before it counts as hung.
+inline constexpr unsigned kObjectCreationTimeLimitSeconds = 20;
+
+// What became of a test creation. The client's modules load into the process that creates their
+// objects; one that crashes or never returns there must not take the check run with it.
+struct ObjectCreation {
+  enum class Outcome { returned, crashed, hung };
+  Outcome outcome = Outcome::returned;
+  long hresult = 0;                // returned: CoCreateInstance's HRESULT
+  unsigned long exceptionCode = 0;  // crashed: the exception that ended the creating process
+};
+
 inline constexpr unsigned kClassContextInproc = 3;       // CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER
 inline constexpr unsigned kClassContextLocalServer = 4;  // CLSCTX_LOCAL_SERVER
 
@@ -15,8 +27,9 @@ public:
   virtual bool Initialize() = 0;
   virtual void Uninitialize() = 0;
   // CoCreateInstance with no outer object; the interface, when obtained, is released at once.
-  // Class and interface are registry strings in braces. Returns the HRESULT.
-  virtual long CreateAndRelease(const std::string& classId, unsigned context, const std::string& interfaceId) = 0;
+  // Class and interface are registry strings in braces.
+  virtual ObjectCreation CreateAndRelease(const std::string& classId, unsigned context,
+                                          const std::string& interfaceId) = 0;
 };
 
 // The calling thread's apartment for as long as the owner lives, left only if it was entered: a

@@ -80,7 +80,7 @@ CleanupRun DiagSession::RunCleanupBeside(const Cleanup& cleanup, const std::stri
 
 CleanupRun DiagSession::ConfirmAndRunCleanup(const Cleanup& cleanup, const std::string& undoFolder) {
   if (!m_view.ConfirmYesNo(ConfirmationOf(cleanup), std::string(cleanup.confirmation))) {
-    return {CleanupOutcome::declined, {}};
+    return {};
   }
   m_report.Clear();
   m_result.reset();

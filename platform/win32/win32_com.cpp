@@ -25,7 +25,9 @@ bool Win32ComRuntime::Initialize() {
 
 void Win32ComRuntime::Uninitialize() { CoUninitialize(); }
 
-long Win32ComRuntime::CreateAndRelease(const std::string& classId, unsigned context, const std::string& interfaceId) {
+namespace {
+
+HRESULT CreateInThisProcess(const std::string& classId, unsigned context, const std::string& interfaceId) {
   CLSID clsid{};
   HRESULT status = CLSIDFromString(Widen(classId).c_str(), &clsid);
   if (FAILED(status)) return status;
@@ -34,6 +36,13 @@ long Win32ComRuntime::CreateAndRelease(const std::string& classId, unsigned cont
   if (FAILED(status)) return status;
   unique_unknown object;
   return CoCreateInstance(clsid, nullptr, context, iid, reinterpret_cast<void**>(object.put()));
+}
+
+}  // namespace
+
+ObjectCreation Win32ComRuntime::CreateAndRelease(const std::string& classId, unsigned context,
+                                                 const std::string& interfaceId) {
+  return {ObjectCreation::Outcome::returned, CreateInThisProcess(classId, context, interfaceId)};
 }
 
 }  // namespace platform::win32

@@ -7,7 +7,8 @@ class Win32ComRuntime final : public ComRuntime {
 public:
   bool Initialize() override;
   void Uninitialize() override;
-  long CreateAndRelease(const std::string& classId, unsigned context, const std::string& interfaceId) override;
+  ObjectCreation CreateAndRelease(const std::string& classId, unsigned context,
+                                  const std::string& interfaceId) override;
 };
 
 }  // namespace platform::win32

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,6 +20,9 @@ struct FakeComRuntime final : platform::ComRuntime {
   };
 
   std::map<std::string, long> answers;  // per class id; classes not listed are not registered
+  // Per class id: its module ends the creating process with this exception code, or never answers.
+  std::map<std::string, unsigned long> crashes;
+  std::vector<std::string> hangs;
   std::vector<Creation> creations;      // every creation asked for, in order
   bool initializeSucceeds = true;
   int initializeCount = 0;
@@ -29,9 +33,13 @@ struct FakeComRuntime final : platform::ComRuntime {
     return initializeSucceeds;
   }
   void Uninitialize() override { ++uninitializeCount; }
-  long CreateAndRelease(const std::string& classId, unsigned context, const std::string& interfaceId) override {
+  platform::ObjectCreation CreateAndRelease(const std::string& classId, unsigned context,
+                                            const std::string& interfaceId) override {
+    using Outcome = platform::ObjectCreation::Outcome;
     creations.push_back({classId, context, interfaceId});
+    if (const auto crash = crashes.find(classId); crash != crashes.end()) return {Outcome::crashed, 0, crash->second};
+    if (std::find(hangs.begin(), hangs.end(), classId) != hangs.end()) return {Outcome::hung};
     const auto answer = answers.find(classId);
-    return answer == answers.end() ? kClassNotRegistered : answer->second;
+    return {Outcome::returned, answer == answers.end() ? kClassNotRegistered : answer->second};
   }
 };

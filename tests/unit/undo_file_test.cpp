@@ -404,8 +404,8 @@ TEST(UndoWalkThenRemovalTest, RemovesOnlyWhatTheFileHolds) {
        [](FakeRegistry& r, const std::string& p) { r.SetString(kLocalMachine, p + R"(\A)", "New", "x"); },
        "  -. [성공] 01.{P}\n  -. \n", {R"(\A)"}, false},
   };
-  static constexpr RemovalRow rows[] = {{"Product"}};
-  static constexpr RemovalGroup groups[] = {{R"(Software\Vendor)", rows}};
+  static constexpr RemovalRow productRow[] = {{"Product"}};
+  static constexpr RemovalGroup groups[] = {{R"(Software\Vendor)", productRow}};
   static constexpr CleanupList list{kLocalMachine, "HKEY_LOCAL_MACHINE", groups};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -131,7 +131,10 @@ protected:
   void TearDown() override { m_com.Uninitialize(); }
 
   long Create(const Activation& activation) {
-    return m_com.CreateAndRelease(activation.classId, activation.context, activation.interfaceId);
+    const platform::ObjectCreation creation =
+        m_com.CreateAndRelease(activation.classId, activation.context, activation.interfaceId);
+    EXPECT_EQ(creation.outcome, platform::ObjectCreation::Outcome::returned);
+    return creation.hresult;
   }
 
   platform::win32::Win32ComRuntime m_com;
