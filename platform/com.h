@@ -1,8 +1,13 @@
 #pragma once
 // COM as the check run uses it: the apartment of the dialog's thread and a test creation of objects.
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+// The argument that starts this program as the child in which the test creations run: the program's
+// own business, not in the usage text.
+inline constexpr std::string_view kCreateObjectsArgument = "/create-objects";
 
 // How long a test creation may take, loading the class's module included, before it counts as hung.
 inline constexpr unsigned kObjectCreationTimeLimitSeconds = 20;

@@ -1,6 +1,7 @@
 #include "session/unattended_check.h"
 
 #include "platform/ascii.h"
+#include "platform/com.h"
 #include "repair/file_error.h"
 
 namespace {
@@ -59,6 +60,9 @@ std::string BrokenOffLine(std::string_view reason) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine command;
   if (arguments.empty()) return command;
+  if (arguments.size() == 1 && arguments[0] == platform::kCreateObjectsArgument) {
+    return OfMode(CommandLine::Mode::createObjects);
+  }
   for (const std::string& argument : arguments) {
     if (argument == "/?") return OfMode(CommandLine::Mode::usage);
   }

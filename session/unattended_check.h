@@ -15,7 +15,8 @@
 #include "session/diag_session.h"
 
 struct CommandLine {
-  enum class Mode { dialog, usage, check, cleanup, invalid };
+  // createObjects: the child that makes the check run's test creations (platform::kCreateObjectsArgument).
+  enum class Mode { dialog, usage, check, cleanup, createObjects, invalid };
   Mode mode = Mode::dialog;
   std::string host;
   const Cleanup* cleanup = nullptr;  // for Mode::cleanup

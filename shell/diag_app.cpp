@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "session/unattended_check.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_com.h"
 
 namespace {
 
@@ -81,6 +83,8 @@ int Run(const CommandLine& command) {
     case CommandLine::Mode::check:
     case CommandLine::Mode::cleanup:
       return RunWithoutDialog(command);
+    case CommandLine::Mode::createObjects:
+      return platform::win32::ServeObjectCreations();
     case CommandLine::Mode::invalid:
       break;
   }
@@ -100,6 +104,8 @@ std::vector<std::string> Arguments() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Nor abort()'s 3 when the program cannot go on at all (an exception that leaves a destructor).
+  std::set_terminate([] { TerminateProcess(GetCurrentProcess(), StatusOf(ExitStatus::runBrokenOff)); });
   // The last stop for a failure that nothing below could handle: a status of its own rather than
   // abort()'s 3, which a script would read as a check's result code.
   try {

@@ -71,6 +71,7 @@ private:
 
 // The owners that several programs need.
 using unique_file = unique_handle<HANDLE, &CloseHandle, kInvalidHandleValue>;  // CreateFileW
+using unique_kernel_handle = unique_handle<HANDLE, &CloseHandle>;  // processes, threads, jobs, events
 using unique_find = unique_handle<HANDLE, &FindClose, kInvalidHandleValue>;    // FindFirstFileW
 using unique_hglobal = unique_handle<HGLOBAL, &GlobalFree>;
 using unique_clipboard = unique_call<&CloseClipboard>;  // given OpenClipboard's success

@@ -15,9 +15,6 @@ namespace {
 void FreeLocal(HLOCAL memory) { LocalFree(memory); }
 using unique_local = unique_handle<HLOCAL, &FreeLocal>;
 
-void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
-using unique_kernel_handle = unique_handle<HANDLE, &CloseKernelHandle>;
-
 }  // namespace
 
 std::string Win32System::SystemDirectory(unsigned bufferSize) {

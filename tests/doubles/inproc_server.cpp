@@ -2,11 +2,13 @@
 // (DOUBLE_CLASS and, for the interface DLL, DOUBLE_SECOND_CLASS) and what their object answers
 // besides IUnknown: IInternetProtocol (DOUBLE_ANSWERS_PROTOCOL) or the plug-in's own interface
 // (DOUBLE_ANSWERS_PLUGIN). The checks only create the object and release it, so no method works;
-// the object still implements the interfaces it hands out.
+// the object still implements the interfaces it hands out. The installer may make a copy crash or
+// hang (misbehaviour.h).
 #include <urlmon.h>
 
 #include "client_identity.h"
 #include "com_double.h"
+#include "misbehaviour.h"
 
 namespace {
 
@@ -39,8 +41,27 @@ bool IsPubCertPlugin(REFIID iid) {
 
 LONG g_serverLocks = 0;
 
+// Volatile: the installer changes the bytes after the build, so no read of them may be folded.
+volatile struct {
+  char marker[sizeof MISBEHAVIOUR_MARKER];
+  Misbehaviour chosen;
+} g_misbehaviour = {MISBEHAVIOUR_MARKER, Misbehaviour::none};
+
+// Crashes or hangs here when the installer chose one of the two for this copy.
+void MisbehaveIfChosen(Misbehaviour crash, Misbehaviour hang) {
+  const Misbehaviour chosen = g_misbehaviour.chosen;
+  if (chosen == crash) {
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 0;
+  }
+  while (chosen == hang) Sleep(INFINITE);
+}
+
 class ClientObject final : public RefCounted<ClientObject, IInternetProtocol, IVelPubCertPlugin> {
 public:
+  // Made in the class factory's CreateInstance.
+  ClientObject() { MisbehaveIfChosen(Misbehaviour::crashInFactory, Misbehaviour::hangInFactory); }
+
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
     *out = Answer(iid);
@@ -96,3 +117,8 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
 }
 
 STDAPI DllCanUnloadNow() { return g_serverLocks == 0 ? S_OK : S_FALSE; }
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) MisbehaveIfChosen(Misbehaviour::crashOnLoad, Misbehaviour::hangOnLoad);
+  return TRUE;
+}

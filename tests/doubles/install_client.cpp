@@ -58,6 +58,12 @@
 //   --empty-file NAME         NAME is installed as a file of length 0
 //   --version NAME=A.B.C.D    file version of NAME (each number 0 to 65535)
 //   --core-build N            the third number of VeltoraWebCore.dll's version (the tray agent's gate)
+//   --crash-on-load NAME      the in-process server NAME (velupdctl.ocx, VeltoraWebIface.dll,
+//                             VeltoraWebCore.dll, VelPubCert.dll) faults with an access violation
+//                             in its DllMain, as a module at odds with another security module does
+//   --hang-on-load NAME       its DllMain never returns
+//   --crash-in-factory NAME   its class factory faults with an access violation in CreateInstance
+//   --hang-in-factory NAME    its CreateInstance never returns
 //   --per-user                also registers the client for the current user, as an installation
 //                             without administrator rights does: the keys of kPerUserKeys below
 //                             HKCU\Software (application ids, classes with the per-user updater and
@@ -85,6 +91,7 @@
 #include <vector>
 
 #include "client_identity.h"
+#include "misbehaviour.h"
 #include "platform/win32/unique_handle.h"
 
 namespace {
@@ -174,6 +181,7 @@ enum class FileContent { Double, Missing, Empty };
 struct FileChoice {
   FileContent content = FileContent::Double;
   Version version{};
+  Misbehaviour misbehaviour = Misbehaviour::none;
 };
 
 struct Options {
@@ -313,16 +321,31 @@ void StoreDword(std::string& bytes, std::size_t at, DWORD value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// Where the one occurrence of signature lies in a module image, followed by at least size bytes.
+std::optional<std::size_t> FindSingle(const std::string& image, std::string_view signature, std::size_t size) {
+  const std::size_t at = image.find(signature);
+  if (at == std::string::npos || image.find(signature, at + 1) != std::string::npos || at + size > image.size()) {
+    return std::nullopt;
+  }
+  return at;
+}
+
 // Sets the file version in the fixed version information of a module image, found by its signature.
 bool SetFileVersion(std::string& image, const Version& version, const std::string& name) {
   constexpr std::string_view kSignature("\xBD\x04\xEF\xFE", 4);  // VS_FIXEDFILEINFO.dwSignature
-  const std::size_t at = image.find(kSignature);
-  if (at == std::string::npos || image.find(kSignature, at + 1) != std::string::npos ||
-      at + sizeof(VS_FIXEDFILEINFO) > image.size()) {
-    return Fail("no single version resource in " + name, ERROR_RESOURCE_TYPE_NOT_FOUND);
-  }
-  StoreDword(image, at + offsetof(VS_FIXEDFILEINFO, dwFileVersionMS), MAKELONG(version.minor, version.major));
-  StoreDword(image, at + offsetof(VS_FIXEDFILEINFO, dwFileVersionLS), MAKELONG(version.revision, version.build));
+  const std::optional<std::size_t> at = FindSingle(image, kSignature, sizeof(VS_FIXEDFILEINFO));
+  if (!at) return Fail("no single version resource in " + name, ERROR_RESOURCE_TYPE_NOT_FOUND);
+  StoreDword(image, *at + offsetof(VS_FIXEDFILEINFO, dwFileVersionMS), MAKELONG(version.minor, version.major));
+  StoreDword(image, *at + offsetof(VS_FIXEDFILEINFO, dwFileVersionLS), MAKELONG(version.revision, version.build));
+  return true;
+}
+
+// Writes an in-process double's misbehaviour into its switch (misbehaviour.h).
+bool SetMisbehaviour(std::string& image, Misbehaviour misbehaviour, const std::string& name) {
+  constexpr std::string_view kMarker(MISBEHAVIOUR_MARKER, sizeof MISBEHAVIOUR_MARKER);  // with its zero
+  const std::optional<std::size_t> at = FindSingle(image, kMarker, kMarker.size() + 1);
+  if (!at) return Fail("no single misbehaviour switch in " + name, ERROR_RESOURCE_TYPE_NOT_FOUND);
+  image[*at + kMarker.size()] = static_cast<char>(misbehaviour);
   return true;
 }
 
@@ -508,6 +531,9 @@ bool InstallFiles(const Options& options, InstallLog& log) {
     if (choice.content == FileContent::Double) {
       if (!ReadWholeFile(options.sourceDir + "\\" + kFiles[i].name, &image)) return false;
       if (!SetFileVersion(image, choice.version, kFiles[i].name)) return false;
+      if (choice.misbehaviour != Misbehaviour::none && !SetMisbehaviour(image, choice.misbehaviour, kFiles[i].name)) {
+        return false;
+      }
     }
     if (!WriteNewFile(InstalledPath(options, i), image, log)) return false;
   }
@@ -630,6 +656,33 @@ std::optional<std::size_t> FindFile(const std::string& name) {
   return std::nullopt;
 }
 
+// Only the in-process servers' files have a misbehaviour switch.
+std::optional<std::size_t> FindInprocServerFile(const std::string& name) {
+  const std::optional<std::size_t> found = FindFile(name);
+  if (!found) return std::nullopt;
+  for (const ClientClass& entry : kClasses) {
+    if (entry.file == *found && !entry.localServer) return found;
+  }
+  std::fprintf(stderr, "install_client: %s is no in-process server\n", name.c_str());
+  return std::nullopt;
+}
+
+std::optional<Misbehaviour> MisbehaviourOf(const std::string& option) {
+  constexpr struct {
+    const char* option;
+    Misbehaviour misbehaviour;
+  } kOptions[] = {
+      {"--crash-on-load", Misbehaviour::crashOnLoad},
+      {"--hang-on-load", Misbehaviour::hangOnLoad},
+      {"--crash-in-factory", Misbehaviour::crashInFactory},
+      {"--hang-in-factory", Misbehaviour::hangInFactory},
+  };
+  for (const auto& entry : kOptions) {
+    if (option == entry.option) return entry.misbehaviour;
+  }
+  return std::nullopt;
+}
+
 std::optional<unsigned> ParseNumber(const std::string& text) {
   if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const unsigned number = static_cast<unsigned>(std::stoul(text));
@@ -690,7 +743,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options) {
       constexpr const char* kWithArgument[] = {
           "--install-dir", "--system-dir", "--source", "--install-dir-value", "--handler-clsid", "--namespace-clsid",
           "--unregister", "--no-server-key", "--no-server-path", "--server-path", "--missing-file", "--empty-file",
-          "--version", "--core-build"};
+          "--version", "--core-build", "--crash-on-load", "--hang-on-load", "--crash-in-factory", "--hang-in-factory"};
       if (std::find(std::begin(kWithArgument), std::end(kWithArgument), option) == std::end(kWithArgument)) {
         std::fprintf(stderr, "install_client: unknown option %s\n", option.c_str());
         return false;
@@ -729,6 +782,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options) {
         const std::optional<std::size_t> found = FindFile(argument);
         if (!found) return false;
         options->files[*found].content = option == "--missing-file" ? FileContent::Missing : FileContent::Empty;
+      } else if (const std::optional<Misbehaviour> misbehaviour = MisbehaviourOf(option)) {
+        const std::optional<std::size_t> found = FindInprocServerFile(argument);
+        if (!found) return false;
+        options->files[*found].misbehaviour = *misbehaviour;
       } else if (option == "--version" && SplitPair(argument, &left, &right)) {
         const std::optional<std::size_t> found = FindFile(left);
         const std::optional<Version> version = ParseVersion(right);

@@ -43,6 +43,9 @@ TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
       {{"/check", "/bogus"}, Mode::invalid, "", ""},
       {{"h"}, Mode::invalid, "", ""},
       {{"/out", "r.txt", "/check"}, Mode::invalid, "", ""},
+      // The child of a check run, started by the program itself.
+      {{"/create-objects"}, Mode::createObjects, "", ""},
+      {{"/create-objects", "/check"}, Mode::invalid, "", ""},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client_identity.h"
 #include "platform/win32/win32_com.h"
@@ -320,6 +321,96 @@ TEST_F(BrokenClientTest, RegistryHoldsTheScenario) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Modules that crash or never answer, in the child process that the creations run in
+
+// The children of this process that run this program: the creations' child, when one is running.
+std::vector<DWORD> CreationChildren() {
+  char path[MAX_PATH] = {};
+  const std::string program = std::string(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+  const std::string name = program.substr(program.rfind('\\') + 1);
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  std::vector<DWORD> children;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, name.c_str()) == 0) {
+      children.push_back(entry.th32ProcessID);
+    }
+  }
+  CloseHandle(snapshot);
+  return children;
+}
+
+class MisbehavingClientTest : public ClientComTest {
+public:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(RunInstaller("--crash-in-factory VeltoraWebCore.dll --crash-on-load velupdctl.ocx"
+                           " --hang-in-factory VelPubCert.dll"),
+              0);
+  }
+  static void TearDownTestSuite() { EXPECT_EQ(RunInstaller("--uninstall"), 0); }
+};
+
+TEST_F(MisbehavingClientTest, ACrashOrAHangIsTheCreationsOutcomeAndTheNextCreationStillRuns) {
+  using Outcome = platform::ObjectCreation::Outcome;
+  const struct {
+    Activation activation;
+    Outcome outcome;
+    long hresult;
+    unsigned long exceptionCode;
+  } cases[] = {
+      {{"sound class", kHttpWrapClass, kInproc, kIInternetProtocol}, Outcome::returned, S_OK, 0},
+      {{"crash in the factory", kCoreClass, kInproc, kIInternetProtocol}, Outcome::crashed, 0, EXCEPTION_ACCESS_VIOLATION},
+      {{"sound class after a crash", kIfaceClass, kInproc, kIUnknown}, Outcome::returned, S_OK, 0},
+      {{"hang in the factory", kPubCertClass, kInproc, kPubCertInterface}, Outcome::hung, 0, 0},
+      {{"sound class after a hang", kHttpWrapClass, kInproc, kIInternetProtocol}, Outcome::returned, S_OK, 0},
+  };
+  for (const auto& c : cases) {
+    const platform::ObjectCreation creation =
+        m_com.CreateAndRelease(c.activation.classId, c.activation.context, c.activation.interfaceId);
+    EXPECT_EQ(creation.outcome, c.outcome) << c.activation.name;
+    EXPECT_EQ(creation.hresult, c.hresult) << c.activation.name;
+    EXPECT_EQ(creation.exceptionCode, c.exceptionCode) << c.activation.name;
+  }
+}
+
+// The loader guards DllMain, under Wine as on Windows: a fault there fails the load and the child
+// lives on. A loader that let it through would end the child, a crash with the fault's code.
+TEST_F(MisbehavingClientTest, AFaultWhileLoadingFailsTheCreationOrEndsTheChild) {
+  const platform::ObjectCreation creation = m_com.CreateAndRelease(kUpdaterClass, kInproc, kIUnknown);
+  if (creation.outcome == platform::ObjectCreation::Outcome::crashed) {
+    EXPECT_EQ(creation.exceptionCode, static_cast<unsigned long>(EXCEPTION_ACCESS_VIOLATION));
+  } else {
+    EXPECT_EQ(creation.outcome, platform::ObjectCreation::Outcome::returned);
+    EXPECT_LT(creation.hresult, 0);
+  }
+  EXPECT_EQ(m_com.CreateAndRelease(kHttpWrapClass, kInproc, kIInternetProtocol).hresult, S_OK);
+}
+
+TEST_F(MisbehavingClientTest, OneChildServesTheApartmentUntilItCrashes) {
+  const auto create = [this](const char* classId, const char* interfaceId) {
+    return m_com.CreateAndRelease(classId, kInproc, interfaceId).outcome;
+  };
+  using Outcome = platform::ObjectCreation::Outcome;
+  EXPECT_TRUE(CreationChildren().empty());
+  ASSERT_EQ(create(kHttpWrapClass, kIInternetProtocol), Outcome::returned);
+  const std::vector<DWORD> first = CreationChildren();
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(create(kIfaceClass, kIUnknown), Outcome::returned);
+  EXPECT_EQ(CreationChildren(), first);
+
+  ASSERT_EQ(create(kCoreClass, kIInternetProtocol), Outcome::crashed);
+  EXPECT_TRUE(CreationChildren().empty());
+  ASSERT_EQ(create(kHttpWrapClass, kIInternetProtocol), Outcome::returned);
+  EXPECT_EQ(CreationChildren().size(), 1u);
+
+  // Leaving the apartment ends the child, which unloads the client's modules.
+  m_com.Uninitialize();
+  EXPECT_TRUE(CreationChildren().empty());
+  ASSERT_TRUE(m_com.Initialize());
+}
+
+// ---------------------------------------------------------------------------------------------
 // The installer itself
 
 TEST(InstallClientTest, UninstallRemovesExactlyWhatTheInstallAdded) {
@@ -412,7 +503,8 @@ TEST(InstallClientTest, AFolderWithOthersFilesStaysUntilItIsEmpty) {
 TEST(InstallClientTest, RefusesABadCommandLine) {
   for (const char* arguments :
        {"--bogus", "--unregister {00000000-0000-0000-0000-000000000000}", "--version Uninst.exe=1.2.3",
-        "--version Uninst.exe=1.2.3.65536", "--missing-file x.dll", "--install-dir"}) {
+        "--version Uninst.exe=1.2.3.65536", "--missing-file x.dll", "--install-dir",
+        "--crash-on-load VeltoraWebLang.dll", "--hang-in-factory VeltoraWebTray.exe"}) {
     EXPECT_EQ(RunInstaller(arguments), 2) << arguments;
   }
 }

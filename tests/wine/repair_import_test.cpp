@@ -21,8 +21,7 @@
 
 namespace {
 
-void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
-using unique_kernel_handle = platform::win32::unique_handle<HANDLE, &CloseKernelHandle>;
+using platform::win32::unique_kernel_handle;
 
 constexpr std::string_view kRoot = "HKEY_CLASSES_ROOT\\";
 constexpr std::string_view kWow64Classes = "Wow6432Node\\";
