@@ -51,8 +51,10 @@ volatile struct {
 void MisbehaveIfChosen(Misbehaviour crash, Misbehaviour hang) {
   const Misbehaviour chosen = g_misbehaviour.chosen;
   if (chosen == crash) {
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 0;
+    // A write to address 0, raised rather than made: the x86 build under Wine runs through qemu,
+    // which passes a real fault of a 32-bit program on as an illegal instruction.
+    const ULONG_PTR writeToNull[] = {1, 0};
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 2, writeToNull);
   }
   while (chosen == hang) Sleep(INFINITE);
 }
