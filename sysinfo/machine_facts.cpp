@@ -1,8 +1,11 @@
 #include "sysinfo/machine_facts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <utility>
+
+#include "platform/ascii.h"
 
 namespace {
 
@@ -28,9 +31,7 @@ std::optional<std::string> ReadMachineGuid(platform::Registry& registry) {
 std::string BareLowerCase(std::string_view guid) {
   if (guid.size() >= 2 && guid.front() == '{' && guid.back() == '}') guid = guid.substr(1, guid.size() - 2);
   std::string id(guid);
-  for (char& c : id) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::ranges::transform(id, id.begin(), platform::LowerAscii);
   return id;
 }
 
