@@ -18,6 +18,9 @@ inline constexpr KeyHandle kLocalMachine = 0x80000002;
 
 inline constexpr std::uint32_t kKeyRead = 0x20019;
 inline constexpr std::uint32_t kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
+// Added to an access: the 64-bit view of the registry, also for a 32-bit program, whose keys under
+// HKLM\SOFTWARE are redirected otherwise (KEY_WOW64_64KEY).
+inline constexpr std::uint32_t kKey64BitView = 0x0100;
 
 // Value types as the registry stores them.
 inline constexpr std::uint32_t kRegNone = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Facts about the running system.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,12 @@ namespace platform {
 struct LocalTime {
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   std::optional<int> utcOffsetMinutes;  // local time minus UTC; nothing when the time zone is unknown
+  bool operator==(const LocalTime&) const = default;
+};
+
+struct WindowsVersion {
+  unsigned major = 0, minor = 0, build = 0;
+  bool operator==(const WindowsVersion&) const = default;
 };
 
 class System {
@@ -33,6 +40,34 @@ public:
   virtual std::string UserSid() = 0;
   // GetLocalTime, with the offset that GetTimeZoneInformation gives for this moment.
   virtual LocalTime Now() = 0;
+  // GetSystemTime: UTC, utcOffsetMinutes 0.
+  virtual LocalTime UtcNow() = 0;
+  // GetTickCount64: milliseconds since the system started, a clock that the user's changes of the
+  // time never move.
+  virtual std::uint64_t TickCount() = 0;
+  // GetComputerNameExW(ComputerNameDnsHostname): the DNS host name without its domain; empty when it
+  // fails.
+  virtual std::string DnsHostName() = 0;
+  // GetComputerNameExW(ComputerNameDnsDomain): "" when the PC is in no domain; nothing when it fails.
+  virtual std::optional<std::string> DnsDomain() = 0;
+  // RtlGetVersion from ntdll: the version Windows really is, where GetVersionExW answers what the
+  // program's manifest lets it see. Nothing when it cannot be called.
+  virtual std::optional<WindowsVersion> RealVersion() = 0;
+  // Whether Windows itself is 64-bit: always for a 64-bit program, IsWow64Process for a 32-bit one;
+  // nothing when that fails.
+  virtual std::optional<bool> Windows64Bit() = 0;
+  // GetUserNameExW(NameSamCompatible): "DOMAIN\user" of the account this process runs as; empty when
+  // it fails.
+  virtual std::string UserName() = 0;
+  // GetTokenInformation(TokenElevation) of this process's token; nothing when it cannot be told.
+  virtual std::optional<bool> Elevated() = 0;
+  // GetACP.
+  virtual unsigned AnsiCodePage() = 0;
+  // GetUserDefaultLocaleName ("ko-KR"); empty when it fails.
+  virtual std::string UserLocale() = 0;
+  // CoCreateGuid, as StringFromGUID2 writes it ("{0F8FAD5B-D9CB-469F-A165-70867728950E}"); empty when
+  // it fails.
+  virtual std::string NewGuid() = 0;
   // Bytes that the platform hands over in the ANSI code page (a device's own text), in UTF-8; a byte
   // that the code page does not map becomes its replacement character.
   virtual std::string AnsiToUtf8(std::string_view ansi) = 0;

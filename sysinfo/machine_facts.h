@@ -7,9 +7,7 @@
 
 #include "platform/ports.h"
 
-struct WindowsVersion {
-  unsigned major = 0, minor = 0, build = 0;
-};
+using WindowsVersion = platform::WindowsVersion;
 
 struct MachineFacts {
   std::optional<std::string> dnsHostName;  // the PC's DNS host name, without its domain

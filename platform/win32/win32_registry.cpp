@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/ntdll_function.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
@@ -31,12 +32,6 @@ using RtlNtStatusToDosErrorFunction = ULONG(WINAPI*)(LONG status);
 constexpr int kKeyNameInformation = 3;
 constexpr LONG kStatusBufferOverflow = static_cast<LONG>(0x80000005);
 constexpr LONG kStatusBufferTooSmall = static_cast<LONG>(0xC0000023);
-
-template <typename Function>
-Function NtdllFunction(const char* name) {
-  // Through void* since the two function pointer types have nothing in common.
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
-}
 
 }  // namespace
 

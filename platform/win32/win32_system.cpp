@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <objbase.h>
 #include <sddl.h>
+#define SECURITY_WIN32
+#include <security.h>
 
 #include <vector>
 
+#include "platform/win32/ntdll_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 
@@ -14,6 +18,19 @@ namespace {
 
 void FreeLocal(HLOCAL memory) { LocalFree(memory); }
 using unique_local = unique_handle<HLOCAL, &FreeLocal>;
+
+// The first call tells the size with the terminating zero, or succeeds for an empty name.
+std::optional<std::string> ComputerNameEx(COMPUTER_NAME_FORMAT format) {
+  DWORD size = 0;
+  if (GetComputerNameExW(format, nullptr, &size)) return std::string();
+  if (GetLastError() != ERROR_MORE_DATA) return std::nullopt;
+  std::wstring name(size, L'\0');
+  if (!GetComputerNameExW(format, name.data(), &size)) return std::nullopt;
+  name.resize(size);
+  return Utf8(name);
+}
+
+using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW* info);
 
 }  // namespace
 
@@ -94,6 +111,69 @@ LocalTime Win32System::Now() {
       break;
   }
   return time;
+}
+
+LocalTime Win32System::UtcNow() {
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, 0};
+}
+
+std::uint64_t Win32System::TickCount() { return GetTickCount64(); }
+
+std::string Win32System::DnsHostName() { return ComputerNameEx(ComputerNameDnsHostname).value_or(std::string()); }
+
+std::optional<std::string> Win32System::DnsDomain() { return ComputerNameEx(ComputerNameDnsDomain); }
+
+std::optional<WindowsVersion> Win32System::RealVersion() {
+  static const auto getVersion = NtdllFunction<RtlGetVersionFunction>("RtlGetVersion");
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (getVersion == nullptr || getVersion(&info) != 0) return std::nullopt;
+  return WindowsVersion{info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+}
+
+std::optional<bool> Win32System::Windows64Bit() {
+  if constexpr (sizeof(void*) == 8) return true;
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &wow64)) return std::nullopt;
+  return wow64 != FALSE;
+}
+
+std::string Win32System::UserName() {
+  ULONG size = 0;
+  GetUserNameExW(NameSamCompatible, nullptr, &size);
+  std::wstring name(size, L'\0');
+  // On success size counts the characters without the terminating zero.
+  if (size == 0 || !GetUserNameExW(NameSamCompatible, name.data(), &size)) return {};
+  name.resize(size);
+  return Utf8(name);
+}
+
+std::optional<bool> Win32System::Elevated() {
+  unique_kernel_handle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::nullopt;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) return std::nullopt;
+  return elevation.TokenIsElevated != 0;
+}
+
+unsigned Win32System::AnsiCodePage() { return GetACP(); }
+
+std::string Win32System::UserLocale() {
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  // The length counts the terminating zero.
+  const int length = GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+  return length > 1 ? Utf8(std::wstring_view(name, static_cast<std::size_t>(length - 1))) : std::string();
+}
+
+std::string Win32System::NewGuid() {
+  GUID guid{};
+  if (FAILED(CoCreateGuid(&guid))) return {};
+  wchar_t text[39] = {};  // "{" 36 characters "}" and the terminating zero
+  const int length = StringFromGUID2(guid, text, 39);
+  return length > 1 ? Utf8(std::wstring_view(text, static_cast<std::size_t>(length - 1))) : std::string();
 }
 
 std::string Win32System::AnsiToUtf8(std::string_view ansi) { return win32::AnsiToUtf8(ansi); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,7 +8,7 @@
 
 namespace platform::win32 {
 
-class Win32System final : public System {
+class Win32System : public System {
 public:
   std::string SystemDirectory(unsigned bufferSize) override;
   unsigned OsMajorVersion() override;
@@ -16,6 +18,17 @@ public:
   std::string ComputerName() override;
   std::string UserSid() override;
   LocalTime Now() override;
+  LocalTime UtcNow() override;
+  std::uint64_t TickCount() override;
+  std::string DnsHostName() override;
+  std::optional<std::string> DnsDomain() override;
+  std::optional<WindowsVersion> RealVersion() override;
+  std::optional<bool> Windows64Bit() override;
+  std::string UserName() override;
+  std::optional<bool> Elevated() override;
+  unsigned AnsiCodePage() override;
+  std::string UserLocale() override;
+  std::string NewGuid() override;
   std::string AnsiToUtf8(std::string_view ansi) override;
   bool Utf8ToAnsi(std::string_view utf8, std::string* ansi) override;
 };

@@ -60,7 +60,7 @@ long FakeRegistry::Lookup(KeyHandle handle, const std::string& path, std::shared
 long FakeRegistry::OpenKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) {
   std::shared_ptr<Key> found;
   if (const long status = Lookup(parent, path, &found)) return status;
-  if (found->denied || (found->writeDenied && (access & ~kKeyRead) != 0)) return kErrorAccessDenied;
+  if (found->denied || (found->writeDenied && (access & ~(kKeyRead | kKey64BitView)) != 0)) return kErrorAccessDenied;
   *key = m_nextHandle;
   m_nextHandle += 4;
   m_handles[*key] = std::move(found);

@@ -11,6 +11,7 @@
 // deleted meanwhile gives 1018. A key's last-write time is a counter that every value set and every
 // subkey created or deleted below it moves on. The wide calls (ValueAt, KeyLocation) read names as UTF-8; values
 // enumerate sorted like subkeys. Keys live at \REGISTRY\MACHINE and \REGISTRY\USER\<kUserSid>.
+// It has one view: the 64-bit view's flag in an access changes nothing.
 class FakeRegistry final : public platform::Registry {
 public:
   FakeRegistry();

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,17 @@ struct FakeSystem final : platform::System {
   std::string computerName = "HELPDESK-PC";
   std::string userSid = FakeRegistry::kUserSid;  // whose hive the fake registry's HKEY_CURRENT_USER is
   platform::LocalTime now{2026, 12, 10, 9, 5, 7, 540};
+  platform::LocalTime utcNow{2026, 12, 10, 0, 5, 7, 0};
+  std::uint64_t tickCount = 86'400'000;
+  std::string dnsHostName = "helpdesk-pc";
+  std::optional<std::string> dnsDomain = "corp.example";
+  std::optional<platform::WindowsVersion> realVersion = platform::WindowsVersion{10, 0, 19045};
+  std::optional<bool> windows64Bit = true;
+  std::string userName = R"(CORP\agent)";
+  std::optional<bool> elevated = false;
+  unsigned ansiCodePage = 949;
+  std::string userLocale = "ko-KR";
+  std::string newGuid = "{0F8FAD5B-D9CB-469F-A165-70867728950E}";
 
   std::string SystemDirectory(unsigned bufferSize) override {
     return systemDirectory.size() < bufferSize ? systemDirectory : std::string();
@@ -29,6 +42,17 @@ struct FakeSystem final : platform::System {
   std::string ComputerName() override { return computerName; }
   std::string UserSid() override { return userSid; }
   platform::LocalTime Now() override { return now; }
+  platform::LocalTime UtcNow() override { return utcNow; }
+  std::uint64_t TickCount() override { return tickCount; }
+  std::string DnsHostName() override { return dnsHostName; }
+  std::optional<std::string> DnsDomain() override { return dnsDomain; }
+  std::optional<platform::WindowsVersion> RealVersion() override { return realVersion; }
+  std::optional<bool> Windows64Bit() override { return windows64Bit; }
+  std::string UserName() override { return userName; }
+  std::optional<bool> Elevated() override { return elevated; }
+  unsigned AnsiCodePage() override { return ansiCodePage; }
+  std::string UserLocale() override { return userLocale; }
+  std::string NewGuid() override { return newGuid; }
   // A code page that holds every character but this one, with the same bytes as UTF-8.
   std::string outsideCodePage = "\xE2\x98\x83";  // U+2603, a snowman: no ANSI code page has it
 

@@ -160,22 +160,13 @@ const RepairCase kRepairCases[] = {
     {"Tray", 6, "VeltoraWebTray_CLSID.reg"},
 };
 
-// The real system's code page, with the Windows version and view that a case asks for.
-struct CaseSystem final : platform::System {
-  platform::win32::Win32System real;
+// The real system, with the Windows version and view that a case asks for.
+struct CaseSystem final : platform::win32::Win32System {
   unsigned osMajorVersion = 6;
   bool wow64 = false;
 
-  std::string SystemDirectory(unsigned bufferSize) override { return real.SystemDirectory(bufferSize); }
   unsigned OsMajorVersion() override { return osMajorVersion; }
   bool IsWow64() override { return wow64; }
-  std::string SystemWow64Directory() override { return real.SystemWow64Directory(); }
-  std::string MessageText(unsigned long code) override { return real.MessageText(code); }
-  std::string ComputerName() override { return real.ComputerName(); }
-  std::string UserSid() override { return real.UserSid(); }
-  platform::LocalTime Now() override { return real.Now(); }
-  std::string AnsiToUtf8(std::string_view ansi) override { return real.AnsiToUtf8(ansi); }
-  bool Utf8ToAnsi(std::string_view utf8, std::string* ansi) override { return real.Utf8ToAnsi(utf8, ansi); }
 };
 
 // A script's text in UTF-8: the editor's Unicode format after its byte-order mark, else the code page's.
