@@ -96,6 +96,7 @@ private:
 class UnattendedRun {
 public:
   UnattendedRun(const platform::Ports& ports, const CommandLine& command);
+  // The worker goes before the session and the ports it uses.
   ~UnattendedRun() { m_watch.Join(); }
   UnattendedRun(const UnattendedRun&) = delete;
   UnattendedRun& operator=(const UnattendedRun&) = delete;
