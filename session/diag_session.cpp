@@ -108,10 +108,12 @@ std::string DiagSession::SaveReportTo(const std::string& path) {
 }
 
 std::string DiagSession::SaveDocumentTo(const std::string& path, std::optional<int> exitStatus) {
+  return SaveBytes(m_ports.files, m_ports.system, path, DocumentBytes(exitStatus));
+}
+
+std::string DiagSession::DocumentBytes(std::optional<int> exitStatus) const {
   const RunRecord run{m_ports.system.ComputerName(), m_started, m_state.m_strHost, m_result, exitStatus};
-  const std::string bytes = m_cleanup ? CleanupDocumentBytes(run, *m_cleanup, m_cleanupRun, m_report)
-                                      : ReportDocumentBytes(run, m_report);
-  return SaveBytes(m_ports.files, m_ports.system, path, bytes);
+  return m_cleanup ? CleanupDocumentBytes(run, *m_cleanup, m_cleanupRun, m_report) : ReportDocumentBytes(run, m_report);
 }
 
 void DiagSession::EndReportWith(std::string_view text) {

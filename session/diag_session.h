@@ -63,6 +63,8 @@ public:
   // exit status of a run without the dialog; the message that names the file and the system's
   // reason, or nothing.
   std::string SaveDocumentTo(const std::string& path, std::optional<int> exitStatus = std::nullopt);
+  // That document's bytes.
+  std::string DocumentBytes(std::optional<int> exitStatus) const;
   // Ends the report with text (lines ending in CR LF) that the run itself did not write: why it
   // stopped.
   void EndReportWith(std::string_view text);

@@ -1,8 +1,12 @@
 #include "session/unattended_check.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "platform/ascii.h"
 #include "platform/com.h"
 #include "repair/file_error.h"
+#include "session/run_summary.h"
 
 namespace {
 
@@ -10,6 +14,17 @@ CommandLine OfMode(CommandLine::Mode mode) {
   CommandLine command;
   command.mode = mode;
   return command;
+}
+
+constexpr std::string_view kOptions[] = {"/out", "/json", "/timeout"};
+
+// A time limit as given: whole seconds in digits alone, from 1 to the longest.
+std::optional<unsigned> SecondsOf(const std::string& text) {
+  unsigned seconds = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seconds);
+  if (error != std::errc() || stop != end || seconds == 0 || seconds > kMaxTimeoutSeconds) return std::nullopt;
+  return seconds;
 }
 
 }  // namespace
@@ -24,6 +39,7 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                       {StatusOf(ExitStatus::undoFileNotWritten),
                                        "백업 파일 생성 실패로 레지스트리 정리를 시작하지 않음"},
                                       {StatusOf(ExitStatus::runBrokenOff), "예기치 않은 오류로 검사 중단"},
+                                      {StatusOf(ExitStatus::timedOut), "제한 시간 초과로 검사나 정리 중단"},
                                       {StatusOf(ExitStatus::badArguments), "잘못된 인자"},
                                   });
   return statuses;
@@ -32,8 +48,8 @@ std::vector<ExitStatusInfo> ExitStatuses() {
 // Without tabs or columns: a message box sets it in a proportional font and wraps long lines.
 std::string UsageText() {
   std::string text =
-      "사용법: MendrelDiag.exe [/check [호스트] [/out 파일] [/json 파일]]\r\n"
-      "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일]\r\n"
+      "사용법: MendrelDiag.exe [/check [호스트] [/out 파일] [/json 파일] [/timeout 초]]\r\n"
+      "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초]\r\n"
       "\r\n"
       "인자 없이 실행하면 검사 창을 엽니다.\r\n"
       "\r\n"
@@ -44,6 +60,9 @@ std::string UsageText() {
       "/out 파일 : 보고서 파일입니다. 지정하지 않으면 현재 폴더의 "
       "MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 입니다.\r\n"
       "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
+      "/timeout 초 : 검사나 정리의 제한 시간(1~86400초, 기본 600초)입니다. "
+      "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다.\r\n"
+      "/out, /json, /timeout 은 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
       "/? : 이 도움말을 표시합니다.\r\n"
       "\r\n"
       "종료 코드 :\r\n";
@@ -55,6 +74,11 @@ std::string UsageText() {
 
 std::string BrokenOffLine(std::string_view reason) {
   return "***** 예기치 않은 오류로 검사가 중단되었습니다 : " + std::string(reason) + "\r\n";
+}
+
+std::string TimedOutLine(const CommandLine& command) {
+  return "***** 제한 시간 " + std::to_string(command.timeoutSeconds) + "초가 지나 " +
+         (command.mode == CommandLine::Mode::cleanup ? "정리가" : "검사가") + " 중단되었습니다.\r\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -78,75 +102,66 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   } else {
     return invalid;
   }
-  for (const auto& [option, path] : {std::pair{"/out", &command.outPath}, std::pair{"/json", &command.jsonPath}}) {
-    if (next < arguments.size() && platform::EqualsIgnoringCase(arguments[next], option)) {
-      if (next + 1 >= arguments.size() || arguments[next + 1].empty()) return invalid;
-      *path = arguments[next + 1];
-      next += 2;
+  // Each option once, in any order; a value that is missing or empty is no value.
+  std::vector<std::string_view> given;
+  for (; next < arguments.size(); next += 2) {
+    const std::string& option = arguments[next];
+    if (next + 1 == arguments.size() || arguments[next + 1].empty()) return invalid;
+    const std::string& value = arguments[next + 1];
+    const auto known = std::ranges::find_if(kOptions, [&](std::string_view name) {
+      return platform::EqualsIgnoringCase(option, name);
+    });
+    if (known == std::end(kOptions) || std::ranges::find(given, *known) != given.end()) return invalid;
+    given.push_back(*known);
+    if (*known == "/out") {
+      command.outPath = value;
+    } else if (*known == "/json") {
+      command.jsonPath = value;
+    } else {
+      const std::optional<unsigned> seconds = SecondsOf(value);
+      if (!seconds) return invalid;
+      command.timeoutSeconds = *seconds;
     }
   }
-  return next == arguments.size() ? command : invalid;
+  return command;
 }
 
-namespace {
+UnattendedRun::UnattendedRun(const platform::Ports& ports, const CommandLine& command)
+    : m_ports(ports),
+      m_command(command),
+      m_watched(ports, m_watch),
+      m_view(command.host,
+             command.mode == CommandLine::Mode::cleanup ? ConfirmationOf(*command.cleanup) : Question::runWithoutHost),
+      m_session(m_watched.All(), m_view) {}
 
-// Where the report goes: the file named, else the standard name in the current folder, unless only
-// the document is asked for (empty).
-std::string ReportPath(DiagSession& session, const CommandLine& command) {
-  if (!command.outPath.empty()) return command.outPath;
-  return command.jsonPath.empty() ? session.StandardReportName() : std::string();
+int UnattendedRun::Run(std::string* failure) {
+  m_status = m_command.mode == CommandLine::Mode::cleanup ? RunCleanup(failure) : RunCheck(failure);
+  return m_status;
 }
 
-// Runs one command and writes what the command line asks for: the report to reportPath and the
-// JSON document to command.jsonPath. A failure the command could not handle itself ends the report
-// with its reason.
-template <typename Command>
-int RunAndSave(DiagSession& session, const CommandLine& command, const std::string& reportPath,
-               std::string* failure, Command run) {
-  int status = 0;
-  std::string trailer;
-  try {
-    status = run();
-  } catch (const FileError& error) {
-    // The dialog shows this in a box and its report stops there; here the report carries it.
-    trailer = error.Message() + "\r\n";
-    status = StatusOf(ExitStatus::repairFileNotWritten);
-  } catch (const std::exception& error) {
-    // Whatever the run found so far is worth having, with the reason it stopped.
-    trailer = BrokenOffLine(error.what());
-    status = StatusOf(ExitStatus::runBrokenOff);
-  }
-  session.EndReportWith(trailer);
-  failure->clear();
-  if (!reportPath.empty()) *failure = session.SaveReportTo(reportPath);
-  if (!failure->empty()) status = StatusOf(ExitStatus::reportNotWritten);
-  if (!command.jsonPath.empty()) {
-    // The document tells the status the run ends with, so it is written last.
-    const std::string documentFailure = session.SaveDocumentTo(command.jsonPath, status);
-    if (!documentFailure.empty()) {
-      failure->append(failure->empty() ? "" : "\r\n").append(documentFailure);
-      status = StatusOf(ExitStatus::reportNotWritten);
-    }
-  }
-  return status;
+std::string UnattendedRun::SummaryLine() const {
+  return RunSummaryLine(m_session.DocumentBytes(m_status), m_documentPath);
 }
 
-}  // namespace
-
-int RunUnattendedCheck(DiagSession& session, const CommandLine& command, std::string* failure) {
-  return RunAndSave(session, command, ReportPath(session, command), failure, [&] {
+int UnattendedRun::RunCheck(std::string* failure) {
+  // Where the report goes: the file named, else the standard name in the current folder, unless only
+  // the document is asked for.
+  std::string reportPath = m_command.outPath;
+  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardReportName();
+  return RunAndSave(reportPath, failure, [&] {
     // Never empty: the view answers Yes when there is no host.
-    return CodeOf(session.OnStartCheck().value_or(CheckResult::passed));
+    return CodeOf(m_session.OnStartCheck().value_or(CheckResult::passed));
   });
 }
 
-int RunUnattendedCleanup(DiagSession& session, const CommandLine& command, std::string* failure) {
+int UnattendedRun::RunCleanup(std::string* failure) {
   // Named before the run: the undo file goes beside it, or beside the document when that is all.
-  std::string reportPath = command.outPath;
-  if (reportPath.empty() && command.jsonPath.empty()) reportPath = session.StandardCleanupReportPath();
+  std::string reportPath = m_command.outPath;
+  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardCleanupReportPath();
   std::string notStarted;
-  const int status = RunAndSave(session, command, reportPath, failure, [&] {
-    const CleanupRun run = session.RunCleanupBeside(*command.cleanup, reportPath.empty() ? command.jsonPath : reportPath);
+  const int status = RunAndSave(reportPath, failure, [&] {
+    const CleanupRun run =
+        m_session.RunCleanupBeside(*m_command.cleanup, reportPath.empty() ? m_command.jsonPath : reportPath);
     notStarted = run.notStartedMessage;
     switch (run.outcome) {
       case CleanupOutcome::allRemoved:
@@ -166,4 +181,45 @@ int RunUnattendedCleanup(DiagSession& session, const CommandLine& command, std::
   if (notStarted.empty() || status != StatusOf(ExitStatus::reportNotWritten)) return status;
   *failure = notStarted + "\r\n" + *failure;
   return StatusOf(ExitStatus::undoFileNotWritten);
+}
+
+// Runs one command under the time limit and writes what the command line asks for: the report to
+// reportPath and the JSON document to its path. A failure the command could not handle itself ends
+// the report with its reason, and so does the time limit.
+template <typename Command>
+int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failure, Command run) {
+  int status = 0;
+  std::string trailer;
+  const bool ended = m_watch.Run(std::chrono::seconds(m_command.timeoutSeconds), [&] {
+    try {
+      status = run();
+    } catch (const FileError& error) {
+      // The dialog shows this in a box and its report stops there; here the report carries it.
+      trailer = error.Message() + "\r\n";
+      status = StatusOf(ExitStatus::repairFileNotWritten);
+    } catch (const std::exception& error) {
+      // Whatever the run found so far is worth having, with the reason it stopped.
+      trailer = BrokenOffLine(error.what());
+      status = StatusOf(ExitStatus::runBrokenOff);
+    }
+  });
+  if (!ended) {
+    trailer = TimedOutLine(m_command);
+    status = StatusOf(ExitStatus::timedOut);
+  }
+  m_session.EndReportWith(trailer);
+  failure->clear();
+  if (!reportPath.empty()) *failure = m_session.SaveReportTo(reportPath);
+  if (!failure->empty()) status = StatusOf(ExitStatus::reportNotWritten);
+  if (!m_command.jsonPath.empty()) {
+    // The document tells the status the run ends with, so it is written last.
+    const std::string documentFailure = m_session.SaveDocumentTo(m_command.jsonPath, status);
+    if (documentFailure.empty()) {
+      m_documentPath = m_ports.files.FullPath(m_command.jsonPath).value_or(m_command.jsonPath);
+    } else {
+      failure->append(failure->empty() ? "" : "\r\n").append(documentFailure);
+      status = StatusOf(ExitStatus::reportNotWritten);
+    }
+  }
+  return status;
 }

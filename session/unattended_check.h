@@ -1,18 +1,24 @@
 #pragma once
 // The check run and the clean-ups without the dialog, for help desks that diagnose or clean up a PC
 // remotely or by script:
-//   MendrelDiag.exe /check [host] [/out FILE] [/json FILE]
-//   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE]
+//   MendrelDiag.exe /check [host] [/out FILE] [/json FILE] [/timeout SECONDS]
+//   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE] [/timeout SECONDS]
 // Each runs what its button runs, writes the report to a file (and the JSON document of the same
 // run when asked, /json alone: the document instead of the report) and ends with an exit
 // status from the table below. Nothing in it waits for an answer: the command itself is the
-// clean-up's confirmation.
+// clean-up's confirmation, and a run that passes its time limit is stopped there.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "session/diag_session.h"
+#include "session/run_watch.h"
+
+// The time limit of a run without the dialog unless /timeout gives one, and the longest it takes.
+inline constexpr unsigned kDefaultTimeoutSeconds = 600;
+inline constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandLine {
   // createObjects: the child that makes the check run's test creations (platform::kCreateObjectsArgument).
@@ -21,10 +27,12 @@ struct CommandLine {
   std::string host;
   const Cleanup* cleanup = nullptr;  // for Mode::cleanup
   std::string outPath;   // empty: the standard report name in the current folder, unless jsonPath
-  std::string jsonPath;  // empty: no JSON document (a check only)
+  std::string jsonPath;  // empty: no JSON document
+  unsigned timeoutSeconds = kDefaultTimeoutSeconds;
 };
 
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.
+// After the command and its operand, the options come in any order, each at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The exit statuses besides the check's result codes (-1 to 8). Scripts rely on every number;
@@ -36,6 +44,7 @@ enum class ExitStatus : int {
   rowsNotRemoved = 11,     // a clean-up row failed or was denied; the others are done
   undoFileNotWritten = 12,  // a clean-up removed nothing; the report ends with the reason
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
+  timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that
   badArguments = 1639,   // ERROR_INVALID_COMMAND_LINE
 };
 
@@ -54,6 +63,9 @@ std::string UsageText();
 
 // The last line of a report whose run broke off unexpectedly.
 std::string BrokenOffLine(std::string_view reason);
+
+// The last line of a report whose run was stopped by its time limit.
+std::string TimedOutLine(const CommandLine& command);
 
 // The dialog's view for a run that nobody watches: the host given on the command line, and Yes to
 // the one question the command answered itself (for /check the question for an empty host, whose
@@ -79,14 +91,42 @@ private:
   Question m_answered;
 };
 
-// Runs the check over a session with a ReportOnlyView and writes what the command line asks for:
-// the report to outPath (empty: the standard name in the current folder, unless only the document
-// is asked for), the JSON document to jsonPath. Returns the exit status; when a file could not be
-// written, *failure is the message that names it and the reason (each such message, one after the
-// other).
-int RunUnattendedCheck(DiagSession& session, const CommandLine& command, std::string* failure);
+// A check or clean-up of the command line, with the session that runs it under its time limit. A
+// run that timed out goes on waiting in a port call: the program ends without destroying this
+// object, whose destruction would wait for that call to return.
+class UnattendedRun {
+public:
+  UnattendedRun(const platform::Ports& ports, const CommandLine& command);
+  // The worker goes before the session and the ports it uses.
+  ~UnattendedRun() { m_watch.Join(); }
+  UnattendedRun(const UnattendedRun&) = delete;
+  UnattendedRun& operator=(const UnattendedRun&) = delete;
 
-// Runs the clean-up over a session whose view answers its confirmation, with the undo file beside
-// the report, and writes the report as RunUnattendedCheck does. Returns the exit status: 0 when every
-// row reported success.
-int RunUnattendedCleanup(DiagSession& session, const CommandLine& command, std::string* failure);
+  // Runs the command and writes what the command line asks for: the report to outPath (empty: the
+  // standard name in the current folder, unless only the document is asked for; a clean-up's undo
+  // file goes beside it), the JSON document to jsonPath. Returns the exit status; when a file could
+  // not be written, *failure is the message that names it and the reason (each such message, one
+  // after the other).
+  int Run(std::string* failure);
+
+  // For a fleet engine that keeps a program's last line of standard output: one line of compact
+  // JSON, ending in CR LF, of the run that Run ended.
+  std::string SummaryLine() const;
+
+  const DiagSession& Session() const { return m_session; }
+
+private:
+  int RunCheck(std::string* failure);
+  int RunCleanup(std::string* failure);
+  template <typename Command>
+  int RunAndSave(const std::string& reportPath, std::string* failure, Command run);
+
+  platform::Ports m_ports;
+  CommandLine m_command;
+  RunWatch m_watch;
+  WatchedPorts m_watched;
+  ReportOnlyView m_view;
+  DiagSession m_session;
+  int m_status = 0;
+  std::optional<std::string> m_documentPath;  // the document's full path, once written
+};

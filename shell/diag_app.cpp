@@ -32,13 +32,18 @@ void CDiagApp::InitInstance() {
   dialog.DoModal();
 }
 
+// A standard handle that the caller handed over, a pipe or a file; null for a console or none.
+HANDLE RedirectedHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_CHAR) return nullptr;
+  return handle;
+}
+
 // Text for whoever started the program: its standard error when it handed one over, else the
 // console of the caller when there is one. A program without a caller's console stays silent.
 void TellCaller(std::string_view text) {
   DWORD written = 0;
-  const HANDLE standardError = GetStdHandle(STD_ERROR_HANDLE);
-  if (standardError != nullptr && standardError != INVALID_HANDLE_VALUE &&
-      GetFileType(standardError) != FILE_TYPE_CHAR) {
+  if (const HANDLE standardError = RedirectedHandle(STD_ERROR_HANDLE)) {
     // A pipe or file gets the ANSI code page's bytes, as the caller's tools read other programs'
     // output; a text that the code page cannot hold whole (Korean on a Western PC) goes in UTF-8
     // rather than as question marks.
@@ -60,13 +65,21 @@ void TellCaller(std::string_view text) {
 
 int RunWithoutDialog(const CommandLine& command) {
   Win32Ports ports;
-  const bool cleanup = command.mode == CommandLine::Mode::cleanup;
-  ReportOnlyView view(command.host, cleanup ? ConfirmationOf(*command.cleanup) : Question::runWithoutHost);
-  DiagSession session(ports.All(), view);
+  UnattendedRun run(ports.All(), command);
   std::string failure;
-  const int status = cleanup ? RunUnattendedCleanup(session, command, &failure)
-                             : RunUnattendedCheck(session, command, &failure);
+  const int status = run.Run(&failure);
   if (!failure.empty()) TellCaller(failure + "\r\n");
+  // The fleet engine's line, in UTF-8 as JSON is read, only to a standard output it handed over: a
+  // console is a person's, and attaching to one is not ours to do.
+  if (const HANDLE standardOutput = RedirectedHandle(STD_OUTPUT_HANDLE)) {
+    const std::string line = run.SummaryLine();
+    DWORD written = 0;
+    WriteFile(standardOutput, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+  // After a time-out the worker still waits in a request that may never return, using the run's
+  // objects: end here, without waiting for it or destroying what it uses. Every file is written
+  // and closed, and WriteFile keeps nothing back.
+  if (status == StatusOf(ExitStatus::timedOut)) ExitProcess(static_cast<UINT>(status));
   return status;
 }
 

@@ -17,6 +17,8 @@
 //     --refuse-posts         refuse every POST
 //     --refuse-status N      the status of a refused POST (default 413)
 //     --drop-refused         drop the connection of a refused POST instead, with no answer
+//     --never-answer         take every request and answer none, keeping its connection open until
+//                            the simulator ends; the record has "unanswered" for its body length
 //
 // Once listening it prints "127.0.0.1:PORT" and a line end on its standard output.
 #include <httplib.h>
@@ -27,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -49,6 +52,7 @@ struct Mode {
   bool refusePosts = false;
   int refuseStatus = 413;
   bool dropRefused = false;
+  bool neverAnswer = false;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -60,8 +64,9 @@ Mode ParseArguments(int argc, char** argv) {
   Mode mode;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--refuse-posts" || option == "--drop-refused") {
-      (option == "--refuse-posts" ? mode.refusePosts : mode.dropRefused) = true;
+    if (option == "--refuse-posts" || option == "--drop-refused" || option == "--never-answer") {
+      (option == "--refuse-posts" ? mode.refusePosts : option == "--drop-refused" ? mode.dropRefused : mode.neverAnswer) =
+          true;
       continue;
     }
     if (i + 1 == argc) Usage("missing value after " + option);
@@ -153,6 +158,22 @@ int main(int argc, char** argv) {
         << std::endl;
   });
 
+  // A request taken and never answered holds its handler until the simulator ends, which then lets
+  // it go so that the server can stop.
+  std::mutex stoppingLock;
+  std::condition_variable stopping;
+  bool stopped = false;
+  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
+    if (!mode.neverAnswer) return httplib::Server::HandlerResponse::Unhandled;
+    if (log.is_open()) {
+      const std::lock_guard lock(logLock);
+      log << request.method << ' ' << request.target << " unanswered" << std::endl;
+    }
+    std::unique_lock lock(stoppingLock);
+    stopping.wait(lock, [&] { return stopped; });
+    return httplib::Server::HandlerResponse::Handled;
+  });
+
   server.Get("/shttp/handshake/req_env", [&](const httplib::Request&, httplib::Response& response) {
     response.status = mode.handshakeStatus;
     const bool lower = mode.headers == "lower-case";
@@ -184,6 +205,11 @@ int main(int argc, char** argv) {
   std::thread stopper([&] {
     const timespec lifetime{mode.lifetimeSeconds, 0};
     sigtimedwait(&stopSignals, nullptr, &lifetime);
+    {
+      const std::lock_guard lock(stoppingLock);
+      stopped = true;
+      stopping.notify_all();
+    }
     server.stop();
   });
   std::cout << "127.0.0.1:" << port << std::endl;

@@ -15,6 +15,7 @@ public:
   }
   long Send(const std::string* body) override {
     m_owner.sent.push_back({m_method, m_url, body ? std::optional(body->size()) : std::nullopt});
+    m_owner.WaitWhileHeld();
     return Result(FakeXmlHttp::FailAt::send);
   }
   long Status(std::int32_t* status) override {
@@ -49,4 +50,20 @@ long FakeXmlHttp::Create(std::unique_ptr<platform::XmlHttpRequest>* request) {
   ++created;
   *request = std::make_unique<FakeRequest>(*this);
   return 0;
+}
+
+void FakeXmlHttp::HoldSends() {
+  const std::lock_guard lock(m_holdLock);
+  m_holding = true;
+}
+
+void FakeXmlHttp::ReleaseSends() {
+  const std::lock_guard lock(m_holdLock);
+  m_holding = false;
+  m_released.notify_all();
+}
+
+void FakeXmlHttp::WaitWhileHeld() {
+  std::unique_lock lock(m_holdLock);
+  m_released.wait(lock, [&] { return !m_holding; });
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,4 +48,15 @@ struct FakeXmlHttp final : platform::XmlHttp {
   void AnswerAll(Answer answer) {
     script = [answer](const std::string&, const std::string&) { return answer; };
   }
+
+  // From HoldSends on, a send waits until ReleaseSends: a server that takes the connection and does
+  // not answer. For a run on another thread.
+  void HoldSends();
+  void ReleaseSends();
+  void WaitWhileHeld();
+
+private:
+  std::mutex m_holdLock;
+  std::condition_variable m_released;
+  bool m_holding = false;
 };

@@ -171,15 +171,14 @@ TEST_F(ReportDocument, ACleanupsDocumentTellsEachRowAndTheUndoFile) {
   checking.OnStartCheck();
   const std::string product = R"(SOFTWARE\Veltora\CALYRAWebV7)";
   registry.CreateKey(platform::kCurrentUser, product + R"(\Inner)");
-  ReportOnlyView confirmed("", Question::cleanupStandard);
-  DiagSession cleaning(ports, confirmed);
   CommandLine command;
   command.mode = CommandLine::Mode::cleanup;
   command.cleanup = &kStandardUserCleanup;
   command.outPath = R"(C:\out\r.txt)";
   command.jsonPath = R"(C:\out\r.json)";
+  UnattendedRun cleaning(ports, command);
   std::string failure;
-  ASSERT_EQ(RunUnattendedCleanup(cleaning, command, &failure), 0);
+  ASSERT_EQ(cleaning.Run(&failure), 0);
   const std::string& bytes = files.outputFiles[R"(C:\out\r.json)"];
   ExpectValidBySchema(bytes);
   const Json document = Json::parse(bytes);
@@ -187,7 +186,7 @@ TEST_F(ReportDocument, ACleanupsDocumentTellsEachRowAndTheUndoFile) {
   EXPECT_EQ(document["kind"], "cleanup");
   EXPECT_EQ(document["exitStatus"], 0);
   EXPECT_FALSE(document.contains("result"));
-  EXPECT_EQ(Rendered(document), cleaning.Report().Text());
+  EXPECT_EQ(Rendered(document), cleaning.Session().Report().Text());
   const Json& cleanup = document["cleanup"];
   EXPECT_EQ(cleanup["list"], "standard");
   EXPECT_EQ(cleanup["started"], true);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 namespace {
 
 using Mode = CommandLine::Mode;
+using Json = nlohmann::ordered_json;
 
 TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
   const struct {
@@ -37,7 +40,7 @@ TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
       {{"/check", "/out"}, Mode::invalid, "", ""},
       {{"/check", "/out", ""}, Mode::invalid, "", ""},
       {{"/check", "/json"}, Mode::invalid, "", ""},
-      {{"/check", "/json", "r.json", "/out", "r.txt"}, Mode::invalid, "", ""},
+      {{"/check", "/json", "r.json", "/out", "r.txt"}, Mode::check, "", "r.txt", "r.json"},
       {{"/check", "h", "extra"}, Mode::invalid, "", ""},
       {{"/check", "/out", "r.txt", "/out", "s.txt"}, Mode::invalid, "", ""},
       {{"/check", "/bogus"}, Mode::invalid, "", ""},
@@ -56,6 +59,46 @@ TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
     EXPECT_EQ(command.host, c.host) << shown;
     EXPECT_EQ(command.outPath, c.outPath) << shown;
     EXPECT_EQ(command.jsonPath, c.jsonPath) << shown;
+  }
+}
+
+// The options after the command and its operand, in any order, each at most once; the time limit in
+// whole seconds.
+TEST(CommandLineTest, ReadsOptionsInAnyOrderAndTheTimeLimit) {
+  const struct {
+    std::vector<std::string> arguments;
+    Mode mode;
+    unsigned timeoutSeconds = kDefaultTimeoutSeconds;
+  } cases[] = {
+      {{"/check", "h", "/timeout", "20", "/json", "r.json", "/out", "r.txt"}, Mode::check, 20},
+      {{"/check", "h", "/JSON", "r.json", "/TimeOut", "86400", "/out", "r.txt"}, Mode::check, 86400},
+      {{"/cleanup", "regular", "/timeout", "1", "/out", "r.txt", "/json", "r.json"}, Mode::cleanup, 1},
+      {{"/check", "h", "/out", "r.txt", "/json", "r.json"}, Mode::check},
+      {{"/check", "h", "/timeout", "020", "/out", "r.txt", "/json", "r.json"}, Mode::check, 20},
+      {{"/check", "/timeout", "0"}, Mode::invalid},
+      {{"/check", "/timeout", "86401"}, Mode::invalid},
+      {{"/check", "/timeout", "99999999999999999999"}, Mode::invalid},
+      {{"/check", "/timeout", "-5"}, Mode::invalid},
+      {{"/check", "/timeout", "+5"}, Mode::invalid},
+      {{"/check", "/timeout", "5s"}, Mode::invalid},
+      {{"/check", "/timeout", " 5"}, Mode::invalid},
+      {{"/check", "/timeout", "1.5"}, Mode::invalid},
+      {{"/check", "/timeout", ""}, Mode::invalid},
+      {{"/check", "/timeout"}, Mode::invalid},
+      {{"/check", "/timeout", "5", "/timeout", "5"}, Mode::invalid},
+      {{"/check", "/json", "a", "/out", "b", "/json", "c"}, Mode::invalid},
+      {{"/cleanup", "standard", "/out", "r.txt", "/OUT", "s.txt"}, Mode::invalid},
+      {{"/check", "/out", "r.txt", "h"}, Mode::invalid},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const CommandLine command = ParseCommandLine(c.arguments);
+    EXPECT_EQ(command.mode, c.mode) << shown;
+    if (c.mode == Mode::invalid) continue;
+    EXPECT_EQ(command.timeoutSeconds, c.timeoutSeconds) << shown;
+    EXPECT_EQ(command.outPath, "r.txt") << shown;
+    EXPECT_EQ(command.jsonPath, "r.json") << shown;
   }
 }
 
@@ -103,10 +146,9 @@ TEST(UnattendedCleanupTest, WritesTheDialogsReportAndExitsWithTheRowsOutcome) {
     dialog.view.answers = {true};
     (cleanup == &kRegularUserCleanup ? dialog.session.OnCleanupRegularUsers() : dialog.session.OnCleanupStandardUsers());
 
-    ReportOnlyView reportOnly("", ConfirmationOf(*cleanup));
-    DiagSession unattended(script.ports, reportOnly);
+    UnattendedRun unattended(script.ports, CleanupCommand(*cleanup, ""));
     std::string failure;
-    EXPECT_EQ(RunUnattendedCleanup(unattended, CleanupCommand(*cleanup, ""), &failure), 0) << cleanup->kind;
+    EXPECT_EQ(unattended.Run(&failure), 0) << cleanup->kind;
     EXPECT_EQ(failure, "");
     const std::string name = "MendrelDiag-undo-" + std::string(cleanup->kind) + "-HELPDESK-PC-20261210-090507.reg";
     std::string expected = "\xEF\xBB\xBF" + dialog.session.Report().Text();
@@ -166,10 +208,9 @@ TEST(UnattendedCleanupTest, ExitStatusesTellTheOutcome) {
     FakePorts pc;
     pc.registry.CreateKey(platform::kCurrentUser, product + R"(\Locked)");
     c.breakIt(pc, product);
-    ReportOnlyView reportOnly("", ConfirmationOf(cleanup));
-    DiagSession unattended(pc.ports, reportOnly);
+    UnattendedRun unattended(pc.ports, CleanupCommand(cleanup, R"(C:\out\r.txt)"));
     std::string failure;
-    EXPECT_EQ(RunUnattendedCleanup(unattended, CleanupCommand(cleanup, R"(C:\out\r.txt)"), &failure), c.status) << c.name;
+    EXPECT_EQ(unattended.Run(&failure), c.status) << c.name;
     EXPECT_EQ(pc.registry.KeyExists(platform::kCurrentUser, product), !c.removed) << c.name;
   }
 }
@@ -180,10 +221,9 @@ TEST(UnattendedCleanupTest, WhenNeitherFileIsWrittenTheCallerHearsOfBoth) {
   pc.system.messages[5] = "액세스가 거부되었습니다.\r\n";
   pc.files.moveErrors[R"(C:\out\MendrelDiag-undo-standard-HELPDESK-PC-20261210-090507.reg)"] = 5;
   pc.files.moveErrors[R"(C:\out\r.txt)"] = 5;
-  ReportOnlyView reportOnly("", Question::cleanupStandard);
-  DiagSession unattended(pc.ports, reportOnly);
+  UnattendedRun unattended(pc.ports, CleanupCommand(kStandardUserCleanup, R"(C:\out\r.txt)"));
   std::string failure;
-  ASSERT_EQ(RunUnattendedCleanup(unattended, CleanupCommand(kStandardUserCleanup, R"(C:\out\r.txt)"), &failure), 12);
+  ASSERT_EQ(unattended.Run(&failure), 12);
   EXPECT_NE(failure.find(R"(C:\out\MendrelDiag-undo-standard-HELPDESK-PC-20261210-090507.reg)"), std::string::npos) << failure;
   EXPECT_NE(failure.find(R"(C:\out\r.txt)"), std::string::npos) << failure;
 }
@@ -207,10 +247,9 @@ TEST(UnattendedCleanupTest, NeverWritesIntoTheSystemFolderByDefault) {
     FakePorts pc;
     pc.files.currentFolder = c.currentFolder;
     pc.registry.CreateKey(platform::kCurrentUser, R"(SOFTWARE\Veltora\CALYRAWebV7)");
-    ReportOnlyView reportOnly("", Question::cleanupStandard);
-    DiagSession unattended(pc.ports, reportOnly);
+    UnattendedRun unattended(pc.ports, CleanupCommand(kStandardUserCleanup, ""));
     std::string failure;
-    RunUnattendedCleanup(unattended, CleanupCommand(kStandardUserCleanup, ""), &failure);
+    unattended.Run(&failure);
     EXPECT_TRUE(pc.files.outputFiles.contains(c.folder + undo)) << c.currentFolder;
     const std::string reportKey = c.folder == documents ? documents + report : report;
     ASSERT_TRUE(pc.files.outputFiles.contains(reportKey)) << c.currentFolder;
@@ -220,15 +259,14 @@ TEST(UnattendedCleanupTest, NeverWritesIntoTheSystemFolderByDefault) {
 
 // The fixture's PC, checked without the dialog.
 struct UnattendedCheck : testing::Test, ClientFixture {
-  ReportOnlyView reportOnly{""};
-  DiagSession unattended{ports, reportOnly};
   std::string failure;
 
   int Run(const std::string& outPath, const std::string& jsonPath = "") {
     CommandLine command;
+    command.mode = Mode::check;
     command.outPath = outPath;
     command.jsonPath = jsonPath;
-    return RunUnattendedCheck(unattended, command, &failure);
+    return UnattendedRun(ports, command).Run(&failure);
   }
 };
 
@@ -271,16 +309,92 @@ TEST_F(UnattendedCheck, ABrokenProtocolHandlerEndsWithItsCodeAndItsRepairFile) {
 // A fault of a port, such as memory running out, ends the run with a status of its own, and the
 // report keeps what the run found before it.
 TEST_F(UnattendedCheck, AnUnexpectedFailureBreaksTheRunOffWithTheReportSoFar) {
-  ReportOnlyView withHost{"127.0.0.1:8080"};
-  DiagSession checking{ports, withHost};
   xmlHttp.script = [](const std::string&, const std::string&) -> FakeXmlHttp::Answer { throw std::bad_alloc(); };
   CommandLine command;
+  command.mode = Mode::check;
+  command.host = "127.0.0.1:8080";
   command.outPath = "r.txt";
-  EXPECT_EQ(RunUnattendedCheck(checking, command, &failure), 1359);
+  EXPECT_EQ(UnattendedRun(ports, command).Run(&failure), 1359);
   const std::string& written = files.outputFiles["r.txt"];
   EXPECT_NE(written.find("대상 호스트 : 127.0.0.1:8080\r\n"), std::string::npos) << written;
   EXPECT_TRUE(written.ends_with(BrokenOffLine(std::bad_alloc().what()))) << written;
   EXPECT_EQ(xmlHttp.created, xmlHttp.released);
+}
+
+// A server that takes the connection and never answers: at the time limit the report and the
+// document so far are written, ending with the line that says so, and the run ends with 1460. The
+// run, still waiting for its answer, writes nothing after that.
+TEST_F(UnattendedCheck, AServerThatNeverAnswersEndsTheRunAtItsTimeLimitWithTheReportSoFar) {
+  view.host = "127.0.0.1:8080";
+  session.OnStartCheck();
+  const std::string whole = session.Report().Text();
+  xmlHttp.HoldSends();
+  CommandLine command;
+  command.mode = Mode::check;
+  command.host = "127.0.0.1:8080";
+  command.outPath = "r.txt";
+  command.jsonPath = "r.json";
+  command.timeoutSeconds = 1;
+  const std::string stopped = "***** 제한 시간 1초가 지나 검사가 중단되었습니다.\r\n";
+  EXPECT_EQ(TimedOutLine(command), stopped);
+  std::map<std::string, std::string> written;
+  {
+    UnattendedRun run(ports, command);
+    EXPECT_EQ(run.Run(&failure), 1460);
+    EXPECT_EQ(failure, "");
+    written = files.outputFiles;
+    const std::string& saved = written["r.txt"];
+    EXPECT_TRUE(saved.ends_with(stopped)) << saved;
+    // What the run wrote is the start of a whole run's report, cut between two lines.
+    const std::string soFar = saved.substr(3, saved.size() - 3 - stopped.size());
+    EXPECT_TRUE(whole.starts_with(soFar)) << soFar;
+    const Json document = Json::parse(written["r.json"]);
+    EXPECT_EQ(document["exitStatus"], 1460);
+    EXPECT_TRUE(document["result"].is_null());
+    const Json summary = Json::parse(run.SummaryLine());
+    EXPECT_EQ(summary["exitStatus"], 1460);
+    EXPECT_TRUE(summary["result"].is_null());
+    EXPECT_TRUE(summary["verdict"].is_null());
+    xmlHttp.ReleaseSends();
+  }
+  EXPECT_EQ(files.outputFiles, written);
+  EXPECT_EQ(xmlHttp.created, xmlHttp.released);
+}
+
+// The fleet engine's line: the document's answers, in one line of compact JSON.
+TEST_F(UnattendedCheck, TheSummaryLineTellsWhatTheDocumentTells) {
+  registry.DeleteKey(platform::kClassesRoot, client::kHandlerKey);
+  CommandLine command;
+  command.mode = Mode::check;
+  command.outPath = "r.txt";
+  command.jsonPath = "r.json";
+  UnattendedRun run(ports, command);
+  ASSERT_EQ(run.Run(&failure), 2);
+  const Json document = Json::parse(files.outputFiles["r.json"]);
+  const std::string line = run.SummaryLine();
+  const Json expected = {{"kind", "check"},
+                         {"computerName", "HELPDESK-PC"},
+                         {"exitStatus", 2},
+                         {"result", {{"code", 2}, {"name", "protocolHandlerBroken"}}},
+                         {"verdict", document["result"]["verdict"]},
+                         {"toolVersion", document["tool"]["version"]},
+                         {"document", R"(C:\work\r.json)"}};
+  EXPECT_EQ(line, expected.dump() + "\r\n");
+  EXPECT_TRUE(document["result"]["verdict"].is_string());
+}
+
+TEST(UnattendedCleanupTest, TheSummaryLineOfACleanupHasNoResult) {
+  FakePorts pc;
+  pc.system.computerName = "";
+  UnattendedRun run(pc.ports, CleanupCommand(kRegularUserCleanup, "r.txt"));
+  std::string failure;
+  ASSERT_EQ(run.Run(&failure), 0);
+  const Json document = Json::parse(run.Session().DocumentBytes(0));
+  const Json expected = {{"kind", "cleanup"},     {"computerName", nullptr},
+                         {"exitStatus", 0},       {"result", nullptr},
+                         {"verdict", nullptr},    {"toolVersion", document["tool"]["version"]},
+                         {"document", nullptr}};
+  EXPECT_EQ(run.SummaryLine(), expected.dump() + "\r\n");
 }
 
 TEST(ReportOnlyViewTest, AnswersOnlyTheQuestionForAnEmptyHost) {
@@ -322,7 +436,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1359, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1359, 1460, 1639}));
 }
 
 #ifdef DIAG_README

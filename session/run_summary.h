@@ -1,0 +1,16 @@
+#pragma once
+// The one line that a run without the dialog writes for a fleet engine (Intune remediations,
+// Configuration Manager scripts, PowerShell remoting), which keeps a program's standard output and
+// sometimes only its last line, of 2,048 characters at most.
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t kSummaryLineMaxCharacters = 2048;
+
+// The line, compact JSON in UTF-8 ending in CR LF, taken from the run's JSON document so that both
+// tell the same: {"kind", "computerName", "exitStatus", "result": {"code", "name"} | null, "verdict",
+// "toolVersion", "document"}. documentPath: the full path of the document when one was written.
+// Every field but the path is short by nature (a NetBIOS name, a result's name, one verdict line): a
+// path that would make the line longer than the limit is left out as null.
+std::string RunSummaryLine(std::string_view document, const std::optional<std::string>& documentPath);

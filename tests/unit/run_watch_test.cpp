@@ -1,0 +1,69 @@
+#include "session/run_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_ports.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A run's state as the watched work writes it: lines before and after a request to the server.
+struct WatchedRequestRun : testing::Test, FakePorts {
+  RunWatch watch;
+  WatchedPorts watched{ports, watch};
+  std::vector<std::string> lines;
+
+  void Request() {
+    lines.push_back("before");
+    std::unique_ptr<platform::XmlHttpRequest> request;
+    watched.All().xmlHttp.Create(&request);
+    request->Open("GET", "http://127.0.0.1:8080/shttp/ping");
+    request->Send(nullptr);
+    lines.push_back("after");
+  }
+};
+
+// The request never answers within the limit: the watcher gets the state as the request left it and
+// keeps it; once the answer comes the work leaves without a further step, releasing its object.
+TEST_F(WatchedRequestRun, WhenTheLimitPassesTheWatcherKeepsTheStateAsTheRequestLeftIt) {
+  xmlHttp.HoldSends();
+  EXPECT_FALSE(watch.Run(1s, [&] { Request(); }));
+  EXPECT_EQ(lines, std::vector<std::string>{"before"});
+  lines.push_back("stopped");
+  xmlHttp.ReleaseSends();
+  watch.Join();
+  EXPECT_EQ(lines, (std::vector<std::string>{"before", "stopped"}));
+  EXPECT_EQ(xmlHttp.created, 1);
+  EXPECT_EQ(xmlHttp.released, 1);
+}
+
+TEST_F(WatchedRequestRun, AWorkThatEndsInTimeIsWholeAndItsFailureIsTheCallers) {
+  EXPECT_TRUE(watch.Run(600s, [&] { Request(); }));
+  EXPECT_EQ(lines, (std::vector<std::string>{"before", "after"}));
+
+  RunWatch failing;
+  EXPECT_THROW(failing.Run(600s, [] { throw std::runtime_error("out of memory"); }), std::runtime_error);
+}
+
+// A test creation is watched as a request is; the apartment calls pass through.
+TEST_F(WatchedRequestRun, ObjectCreationsAndTheApartmentReachTheRealPort) {
+  com.answers["{C}"] = 0;
+  long hresult = -1;
+  EXPECT_TRUE(watch.Run(600s, [&] {
+    const platform::ComApartment apartment(watched.All().com);
+    hresult = watched.All().com.CreateAndRelease("{C}", platform::kClassContextInproc, "{I}").hresult;
+  }));
+  EXPECT_EQ(hresult, 0);
+  EXPECT_EQ(com.creations.size(), 1u);
+  EXPECT_EQ(com.initializeCount, 1);
+  EXPECT_EQ(com.uninitializeCount, 1);
+}
+
+}  // namespace
