@@ -11,7 +11,8 @@
 #include "platform/files.h"
 #include "sysinfo/system_information.h"
 
-// How far a component's row came; notChecked until its check reaches a verdict.
+// How far a component's row came; notChecked until its check reaches a verdict. The document names
+// both enumerations in their order.
 enum class ComponentStatus { notChecked, ok, fileMissing, notRegistered, objectFailed, objectCrashed, objectHung };
 
 // What its object test came to; existenceOnly: the row is only checked for existence.

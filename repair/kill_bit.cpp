@@ -20,7 +20,8 @@ KillBitRemoval RemoveKillBitKeys(platform::Registry& registry) {
     const std::string fullPath = std::string(key.rootName) + "\\" + key.path;
     const long status = registry.DeleteKey(key.root, key.path);
     const bool done = status == platform::kErrorSuccess;
-    removal.actions.push_back({ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(status)});
+    removal.actions.push_back(
+        {ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(status)});
     if (!done) {
       removal.lines.push_back({1, fullPath + " 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다."});
     }

@@ -22,41 +22,12 @@ std::optional<std::string> NonEmpty(const std::string& text) {
   return text.empty() ? std::nullopt : std::optional(text);
 }
 
-std::string_view StatusName(ComponentStatus status) {
-  switch (status) {
-    case ComponentStatus::ok:
-      return "ok";
-    case ComponentStatus::fileMissing:
-      return "fileMissing";
-    case ComponentStatus::notRegistered:
-      return "notRegistered";
-    case ComponentStatus::objectFailed:
-      return "objectFailed";
-    case ComponentStatus::objectCrashed:
-      return "objectCrashed";
-    case ComponentStatus::objectHung:
-      return "objectHung";
-    case ComponentStatus::notChecked:
-      break;
-  }
-  return "notChecked";
-}
-
-std::string_view ObjectTestName(ObjectTestOutcome outcome) {
-  switch (outcome) {
-    case ObjectTestOutcome::created:
-      return "created";
-    case ObjectTestOutcome::failed:
-      return "failed";
-    case ObjectTestOutcome::crashed:
-      return "crashed";
-    case ObjectTestOutcome::hung:
-      return "hung";
-    case ObjectTestOutcome::existenceOnly:
-      break;
-  }
-  return "existenceOnly";
-}
+// In the order of the enumerations.
+constexpr std::string_view kStatusNames[] = {"notChecked",   "ok",          "fileMissing", "notRegistered",
+                                             "objectFailed", "objectCrashed", "objectHung"};
+constexpr std::string_view kObjectTestNames[] = {"created", "failed", "crashed", "hung", "existenceOnly"};
+static_assert(std::size(kStatusNames) == static_cast<std::size_t>(ComponentStatus::objectHung) + 1);
+static_assert(std::size(kObjectTestNames) == static_cast<std::size_t>(ObjectTestOutcome::existenceOnly) + 1);
 
 Json VersionJson(const std::optional<platform::FileVersion>& version) {
   return version ? Json(VersionText(*version)) : Json(nullptr);
@@ -70,12 +41,13 @@ Json ComponentJson(const ComponentEntry& entry, const ComponentRecord& component
     error = code;
   }
   return {{"name", entry.displayName},
-          {"status", StatusName(component.status)},
+          {"status", kStatusNames[static_cast<std::size_t>(component.status)]},
           {"foundPath", Value(component.foundPath)},
           {"registeredPath", Value(component.registeredPath)},
           {"fileVersion", VersionJson(component.fileVersion)},
           {"registeredFileVersion", VersionJson(component.registeredFileVersion)},
-          {"objectTest", component.objectTest ? Json(ObjectTestName(*component.objectTest)) : Json(nullptr)},
+          {"objectTest", component.objectTest ? Json(kObjectTestNames[static_cast<std::size_t>(*component.objectTest)])
+                                               : Json(nullptr)},
           {"objectError", std::move(error)}};
 }
 

@@ -36,8 +36,8 @@ AdapterDescription Describe(const IP_ADAPTER_INFO& adapter) {
   // The list has ANSI fields only.
   description.name = AnsiToUtf8(Text(adapter.AdapterName));
   description.description = AnsiToUtf8(Text(adapter.Description));
-  description.hardwareAddress.assign(adapter.Address,
-                                     adapter.Address + std::min<std::size_t>(adapter.AddressLength, sizeof adapter.Address));
+  const std::size_t length = std::min<std::size_t>(adapter.AddressLength, sizeof adapter.Address);
+  description.hardwareAddress.assign(adapter.Address, adapter.Address + length);
   description.index = adapter.Index;
   description.type = adapter.Type;
   description.dhcpEnabled = adapter.DhcpEnabled;
