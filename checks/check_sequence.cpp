@@ -1,6 +1,5 @@
 #include "checks/check_sequence.h"
 
-#include "checks/component_catalogue.h"
 #include "checks/component_checks.h"
 #include "checks/installation_checks.h"
 #include "nettest/server_tests.h"
@@ -33,23 +32,23 @@ CheckResult RunChecks(CheckContext& ctx) {
   const platform::ComApartment apartment(ctx.com);
   ReportLog& report = ctx.report;
   report.AppendReportLine(0, "CALYRA Web 7.0 클라이언트 설치 검사를 시작합니다.");
-  std::vector<ComponentFinding>& components = report.Found().components;
-  components.clear();
-  for (const ComponentEntry& entry : ComponentCatalogue) components.emplace_back().name = entry.displayName;
   // Identifies the PC; it never fails, so it stands outside the sections that can end the run.
-  ReportSystemInformation(report, ctx);
+  ctx.record.system = ReportSystemInformation(report, ctx);
 
   for (const Section section : kSections) {
     if (const auto result = section(ctx)) return *result;
   }
 
   report.BeginReportSection("CALYRA Web 7.0 클라이언트 기능 테스트");
-  if (ctx.state.m_strHost.empty()) {
+  const std::string& host = ctx.record.host;
+  if (host.empty()) {
     report.AppendReportLine(0, "Skip Ping test.");
   } else {
     report.AppendReportLine(0, "S-HTTP 서버 동작 테스트");
-    report.AppendReportLine(0, "대상 호스트 : " + ctx.state.m_strHost);
-    if (const auto failure = RunServerTests(report, ctx.xmlHttp, ctx.state.m_strHost)) return ResultOf(*failure);
+    report.AppendReportLine(0, "대상 호스트 : " + host);
+    if (const auto failure = RunServerTests(report, ctx.xmlHttp, host, &ctx.record.serverTests)) {
+      return ResultOf(*failure);
+    }
   }
 
   report.AppendReportLine(0, "");

@@ -17,14 +17,6 @@ std::string Concat(std::string_view a, std::string_view b) {
   return text;
 }
 
-std::string VersionText(const platform::FileVersion& version) {
-  char numbers[32];
-  // 16-bit numbers held in int: never negative, so %d prints them as unsigned decimals.
-  std::snprintf(numbers, sizeof numbers, "%d.%d.%d.%d", static_cast<int>(version.major),
-                static_cast<int>(version.minor), static_cast<int>(version.build), static_cast<int>(version.revision));
-  return numbers;
-}
-
 std::string VersionLine(const platform::FileVersion& version) { return Concat("파일 버젼 : ", VersionText(version)); }
 
 std::string FolderOf(const ComponentEntry& entry, CheckContext& ctx) {
@@ -32,67 +24,69 @@ std::string FolderOf(const ComponentEntry& entry, CheckContext& ctx) {
     case ComponentFolder::System:
       return ctx.system.SystemDirectory(kSystemFolderBufferSize);
     case ComponentFolder::Install:
-      return ctx.state.m_strInstallDir;
+      return ctx.record.InstallDir();
     case ComponentFolder::Plugin:
-      return ctx.state.m_strInstallDir + R"(\plugin)";
+      return ctx.record.InstallDir() + R"(\plugin)";
   }
   return {};
 }
 
-// The file's version for the report line (0.0.0.0 without a version resource) and, when it has one,
-// for the findings.
-void ReadVersion(CheckContext& ctx, const std::string& path, ComponentState& component, ComponentFinding& found) {
-  const std::optional<platform::FileVersion> version = ctx.files.ReadVersion(path);
-  component.FileVersion = version.value_or(platform::FileVersion{});
-  if (version) found.fileVersion = VersionText(*version);
-}
-
 // Why a test creation gave no object: the system's text for its HRESULT, or what became of the
-// module that was to create it.
-void ReportCreationFailure(CheckContext& ctx, int level, const platform::ObjectCreation& creation) {
+// module that was to create it; the row records which.
+void ReportCreationFailure(CheckContext& ctx, int level, const platform::ObjectCreation& creation,
+                           ComponentRecord& component) {
   switch (creation.outcome) {
     case platform::ObjectCreation::Outcome::returned:
+      component.status = ComponentStatus::objectFailed;
+      component.objectTest = ObjectTestOutcome::failed;
+      component.objectError = static_cast<unsigned long>(creation.hresult);
       ReportErrorText(ctx, level, creation.hresult);
       return;
     case platform::ObjectCreation::Outcome::crashed: {
+      component.status = ComponentStatus::objectCrashed;
+      component.objectTest = ObjectTestOutcome::crashed;
+      component.objectError = creation.exceptionCode;
       char code[16];
       std::snprintf(code, sizeof code, "0x%08lX", creation.exceptionCode);
       ctx.report.AppendReportLine(level, "객체를 만드는 중 모듈이 비정상 종료되었습니다. 예외 코드 : ", code);
       return;
     }
     case platform::ObjectCreation::Outcome::hung:
+      component.status = ComponentStatus::objectHung;
+      component.objectTest = ObjectTestOutcome::hung;
       ctx.report.AppendReportLine(level, "모듈이 " + std::to_string(platform::kObjectCreationTimeLimitSeconds) +
                                              "초 안에 객체를 만들지 못했습니다. 응답이 없습니다.");
       return;
   }
 }
 
-// Finds the row's file and sets its foundPath; a code when it is missing.
-std::optional<CheckResult> LocateFile(CheckContext& ctx, const ComponentEntry& entry, ComponentState& component,
-                                      ComponentFinding& found) {
+// Finds the row's file and records its path and version; a code when it is missing.
+std::optional<CheckResult> LocateFile(CheckContext& ctx, const ComponentEntry& entry, ComponentRecord& component) {
   const std::string folder = FolderOf(entry, ctx);
+  std::string found;
   if (entry.folder == ComponentFolder::System) {
     // Not searched: the path is fixed, and the existence test tells why it is missing.
-    component.foundPath = Concat(folder + "\\", entry.displayName);
     if (int error = 0; !ctx.files.Exists(Concat(folder + "\\", entry.searchName), &error)) {
+      component.status = ComponentStatus::fileMissing;
       ctx.report.AppendReportLine(2, entry.missing);
       ReportErrorText(ctx, 2, error);
       return CheckResult::notInstalled;
     }
-    found.foundPath = component.foundPath;
-    return std::nullopt;
+    found = Concat(folder + "\\", entry.displayName);
+  } else {
+    const BestMatch match = FindBestMatch(ctx.files, ctx.system, folder, std::string(entry.searchName));
+    const bool present = entry.presenceBySize ? match.lastSize > 0 : !match.name.empty();
+    if (!present) {
+      component.status = ComponentStatus::fileMissing;
+      ctx.report.AppendReportLine(2, entry.missing);
+      return CheckResult::notInstalled;
+    }
+    ctx.report.AppendReportLine(2, match.name);
+    found = folder + "\\" + match.name;
   }
-
-  component.foundPath.clear();
-  const BestMatch match = FindBestMatch(ctx.files, ctx.system, folder, std::string(entry.searchName));
-  const bool present = entry.presenceBySize ? match.lastSize > 0 : !match.name.empty();
-  if (!present) {
-    ctx.report.AppendReportLine(2, entry.missing);
-    return CheckResult::notInstalled;
-  }
-  ctx.report.AppendReportLine(2, match.name);
-  component.foundPath = folder + "\\" + match.name;
-  found.foundPath = component.foundPath;
+  // Read whatever the row's checks come to: an old file that is not registered is worth knowing.
+  component.fileVersion = ctx.files.ReadVersion(found);
+  component.foundPath = std::move(found);
   return std::nullopt;
 }
 
@@ -132,72 +126,86 @@ std::optional<CheckResult> ReadRegisteredPath(CheckContext& ctx, const Component
   return std::nullopt;
 }
 
+// A code ends the run at the row; the row's status says why.
 std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentEntry& entry,
-                                             ComponentState& component, ComponentFinding& found) {
+                                             ComponentRecord& component) {
   const int level = entry.detailLevel;
   ctx.report.AppendReportLine(level, entry.registryHeading);
 
   std::string registered;
-  if (const auto result = ReadRegisteredPath(ctx, entry, &registered)) return result;
+  if (const auto result = ReadRegisteredPath(ctx, entry, &registered)) {
+    component.status = ComponentStatus::notRegistered;
+    return result;
+  }
   ctx.report.AppendReportLine(level, "파일 찾음 - " + registered);
-  found.registeredPath = registered;
+  component.registeredPath = registered;
   if (int error = 0; !ctx.files.Exists(registered, &error)) {
+    component.status = ComponentStatus::fileMissing;
     ctx.report.AppendReportLine(level + 1, Concat(registered, entry.registeredMissing));
     if (entry.folder == ComponentFolder::System) {
       ctx.report.AppendReportLine(level + 1, "클라이언트를 재설치하여 주십시오");
     } else {
       // A searched file and the registered one may differ: show both.
-      ctx.report.AppendReportLine(level + 2, "폴더내 파일 : " + component.foundPath);
+      ctx.report.AppendReportLine(level + 2, "폴더내 파일 : " + component.foundPath.value_or(""));
       ctx.report.AppendReportLine(level + 2, "레지스트리에 등록된 파일 : " + registered);
     }
     ReportErrorText(ctx, level + 1, error);
     return CheckResult::notInstalled;
   }
-  ReadVersion(ctx, registered, component, found);
-  ctx.report.AppendReportLine(level, VersionLine(component.FileVersion));
+  component.registeredFileVersion = ctx.files.ReadVersion(registered);
+  ctx.report.AppendReportLine(level, VersionLine(component.ShownVersion()));
 
   const ObjectTest& test = *entry.objectTest;
   ctx.report.AppendReportLine(level, "객체 생성 테스트");
   const platform::ObjectCreation creation =
       ctx.com.CreateAndRelease(std::string(test.classId), test.context, std::string(test.interfaceId));
-  found.objectCreated = creation.outcome == platform::ObjectCreation::Outcome::returned && creation.hresult >= 0;
-  if (!*found.objectCreated) {
+  if (creation.outcome != platform::ObjectCreation::Outcome::returned || creation.hresult < 0) {
     ctx.report.AppendReportLine(level + 1, entry.objectNotCreated);
-    ReportCreationFailure(ctx, level + 1, creation);
+    ReportCreationFailure(ctx, level + 1, creation, component);
     return entry.registrationCode;
   }
+  component.status = ComponentStatus::ok;
+  component.objectTest = ObjectTestOutcome::created;
   ctx.report.AppendReportLine(level + 1, entry.objectCreated);
   return std::nullopt;
 }
 
-std::optional<CheckResult> CheckExistence(CheckContext& ctx, const ComponentEntry& entry, ComponentState& component,
-                                          ComponentFinding& found) {
+std::optional<CheckResult> CheckExistence(CheckContext& ctx, const ComponentEntry& entry, ComponentRecord& component) {
+  component.objectTest = ObjectTestOutcome::existenceOnly;
   ctx.report.AppendReportLine(3, "파일 존재여부 검사");
-  if (int error = 0; !ctx.files.Exists(component.foundPath, &error)) {
-    ctx.report.AppendReportLine(4, Concat(component.foundPath, entry.keptMissing));
+  const std::string& path = *component.foundPath;
+  if (int error = 0; !ctx.files.Exists(path, &error)) {
+    component.status = ComponentStatus::fileMissing;
+    ctx.report.AppendReportLine(4, Concat(path, entry.keptMissing));
     ReportErrorText(ctx, 4, error);
     return CheckResult::notInstalled;
   }
-  ReadVersion(ctx, component.foundPath, component, found);
-  ctx.report.AppendReportLine(entry.keptVersionLevel, VersionLine(component.FileVersion));
+  component.status = ComponentStatus::ok;
+  ctx.report.AppendReportLine(entry.keptVersionLevel, VersionLine(component.ShownVersion()));
   return std::nullopt;
 }
 
 // One catalogue row, from its header line to its last check line.
 std::optional<CheckResult> CheckComponent(CheckContext& ctx, std::size_t row) {
   const ComponentEntry& entry = ComponentCatalogue[row];
-  ComponentState& component = ctx.state.components[row];
-  ComponentFinding& found = ctx.report.Found().components[row];
+  ComponentRecord& component = ctx.record.components[row];
   ctx.report.AppendReportLine(1, entry.header);
-  if (const auto result = LocateFile(ctx, entry, component, found)) return result;
+  if (const auto result = LocateFile(ctx, entry, component)) return result;
 
   const bool checkRegistration =
-      entry.HasRegistration() && (!entry.gatedOnCoreBuild || ctx.state.components[kCoreRow].FileVersion.build >= 2);
-  return checkRegistration ? CheckRegistration(ctx, entry, component, found)
-                           : CheckExistence(ctx, entry, component, found);
+      entry.HasRegistration() && (!entry.gatedOnCoreBuild || ctx.record.components[kCoreRow].ShownVersion().build >= 2);
+  return checkRegistration ? CheckRegistration(ctx, entry, component) : CheckExistence(ctx, entry, component);
 }
 
 }  // namespace
+
+std::string VersionText(const platform::FileVersion& version) {
+  char numbers[32];
+  // 16-bit numbers held in int: never negative, so %d prints them as unsigned decimals.
+  std::snprintf(numbers, sizeof numbers, "%d.%d.%d.%d", static_cast<int>(version.major),
+                static_cast<int>(version.minor), static_cast<int>(version.build), static_cast<int>(version.revision));
+  return numbers;
+}
 
 BestMatch FindBestMatch(platform::FileSystem& files, platform::System& system, const std::string& folder,
                         const std::string& pattern) {

@@ -21,5 +21,8 @@ struct BestMatch {
 BestMatch FindBestMatch(platform::FileSystem& files, platform::System& system, const std::string& folder,
                         const std::string& pattern);
 
+// "major.minor.build.revision".
+std::string VersionText(const platform::FileVersion& version);
+
 // The file's version; 0.0.0.0 when it has no version resource.
 platform::FileVersion ReadFileVersion(platform::FileSystem& files, const std::string& path);

@@ -35,6 +35,7 @@ std::optional<CheckResult> CheckInstallation(CheckContext& ctx) {
   report.BeginReportSection("설치여부 확인 및 경로 검사");
 
   const InstallFolderRead read = ReadInstallFolder(ctx.registry);
+  InstallFolderRecord& folder = ctx.record.installFolder.emplace();
   if (read.keyStatus != platform::kErrorSuccess) {
     report.AppendReportLine(1, R"(\HKEY_LOCAL_MACHINE\Software\Veltora\CALYRAWeb_7 키가 존재하지 않습니다)");
     report.AppendReportLine(1, "클라이언트 모듈이 설치가 되어 있지 않습니다.");
@@ -49,9 +50,10 @@ std::optional<CheckResult> CheckInstallation(CheckContext& ctx) {
 
   const std::string& installDir = read.folder;
   report.AppendReportLine(1, "설치 경로 : " + installDir);
-  ctx.state.m_strInstallDir = installDir;
-  report.Found().installFolder = installDir;
-  if (int error = 0; !ctx.files.Exists(installDir, &error)) {
+  folder.path = installDir;
+  int error = 0;
+  folder.exists = ctx.files.Exists(installDir, &error);
+  if (!folder.exists) {
     report.AppendReportLine(1, installDir + "폴더가 존재하지 않습니다. 클라이언트 모듈을 재설치 하여 주십시오.");
     ReportErrorText(ctx, 1, error);
     return CheckResult::notInstalled;
@@ -65,7 +67,7 @@ std::optional<CheckResult> CheckProtocolHandlers(CheckContext& ctx) {
   ReportLog& report = ctx.report;
   report.BeginReportSection("기본 레지스트리 키 검사");
   // Broken until both keys name the handler class.
-  report.Found().protocolHandlerRegistered = false;
+  ctx.record.protocolHandlerRegistered = false;
 
   for (const HandlerKey& handler : kHandlerKeys) {
     report.AppendReportLine(1, handler.heading);
@@ -90,7 +92,7 @@ std::optional<CheckResult> CheckProtocolHandlers(CheckContext& ctx) {
     }
   }
 
-  report.Found().protocolHandlerRegistered = true;
+  ctx.record.protocolHandlerRegistered = true;
   report.EndReportSection();
   return std::nullopt;
 }
@@ -105,7 +107,7 @@ std::optional<CheckResult> CheckInternetOptions(CheckContext& ctx) {
   platform::RegKey key;
   const bool killBitSet = platform::OpenKey(ctx.registry, platform::kLocalMachine, kKillBitKey, platform::kKeyRead,
                                             &key) == platform::kErrorSuccess;
-  report.Found().killBitSet = killBitSet;
+  ctx.record.killBitSet = killBitSet;
   if (killBitSet) {
     key.Close();
     report.AppendReportLine(2, "Kill bit이 설정되어 있습니다.");

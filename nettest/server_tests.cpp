@@ -31,6 +31,7 @@ public:
   std::optional<ServerTestFailure> PostSizeProbe();
 
   std::int32_t Status() const { return m_status; }
+  std::optional<int> LargestUploadKb() const { return m_largestUploadKb; }
 
 private:
   std::string Request(const std::string& method, const std::string& url, const std::string* body = nullptr) {
@@ -53,6 +54,7 @@ private:
   ResponseBuffer m_buffer{};  // zeroed once for all three tests
   std::int32_t m_status = 0;
   std::int32_t m_writtenLength = 0;
+  std::optional<int> m_largestUploadKb;
 };
 
 std::optional<ServerTestFailure> ServerTests::HeaderTest() {
@@ -114,7 +116,7 @@ std::optional<ServerTestFailure> ServerTests::PostSizeProbe() {
     }
     if (m_status == 200) {
       m_report.AppendReportLine(2, "Test 성공");
-      m_report.Found().largestUploadKb = size / 1024;
+      m_largestUploadKb = size / 1024;
       return std::nullopt;
     }
     m_report.AppendReportLine(2, kilobytes + " Kb 실패");
@@ -141,7 +143,8 @@ const char* OutcomeName(std::optional<ServerTestFailure> failure) {
 
 }  // namespace
 
-std::optional<ServerTestFailure> RunServerTests(ReportLog& report, platform::XmlHttp& xmlHttp, const std::string& host) {
+std::optional<ServerTestFailure> RunServerTests(ReportLog& report, platform::XmlHttp& xmlHttp, const std::string& host,
+                                                ServerTestRecords* records) {
   static constexpr struct {
     const char* name;
     std::optional<ServerTestFailure> (ServerTests::*run)();
@@ -153,7 +156,12 @@ std::optional<ServerTestFailure> RunServerTests(ReportLog& report, platform::Xml
   ServerTests tests(report, xmlHttp, host);
   for (const auto& test : kTests) {
     const std::optional<ServerTestFailure> failure = (tests.*test.run)();
-    report.Found().serverTests.push_back({test.name, OutcomeName(failure), tests.Status()});
+    if (records) {
+      const bool requestFailed = tests.Status() == kRequestFailed;
+      records->tests.push_back({test.name, OutcomeName(failure),
+                                requestFailed ? std::nullopt : std::optional<int>(tests.Status()), requestFailed});
+      records->largestUploadKb = tests.LargestUploadKb();
+    }
     if (failure) return failure;
   }
   return std::nullopt;

@@ -2,6 +2,7 @@
 // The three tests against the host the user typed: S-HTTP headers, ping, and the POST size probe.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/xml_http.h"
 #include "report/report_log.h"
@@ -13,6 +14,20 @@ enum class ServerTestFailure {
   networkFiltered,  // headers filtered or uploads limited on the way to the host
 };
 
-// Runs the tests in order, each only after the one before passed. Returns nothing when all three
-// passed.
-std::optional<ServerTestFailure> RunServerTests(ReportLog& report, platform::XmlHttp& xmlHttp, const std::string& host);
+// How one test ended, beside its lines.
+struct ServerTestRecord {
+  std::string name;                  // "headers", "ping", "postSize"
+  std::string outcome;               // "passed", "failed", "notShttpServer", "networkFiltered"
+  std::optional<int> status;         // the last request's HTTP status; none when it got none
+  bool requestFailed = false;        // the last request got no response or the request object failed
+};
+
+struct ServerTestRecords {
+  std::vector<ServerTestRecord> tests;  // in the order they ran
+  std::optional<int> largestUploadKb;   // the size that passed the upload probe
+};
+
+// Runs the tests in order, each only after the one before passed, and records each in *records, if
+// given. Returns nothing when all three passed.
+std::optional<ServerTestFailure> RunServerTests(ReportLog& report, platform::XmlHttp& xmlHttp, const std::string& host,
+                                                ServerTestRecords* records = nullptr);

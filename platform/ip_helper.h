@@ -16,7 +16,7 @@ struct AddressEntry {
 struct AdapterDescription {
   std::string name;
   std::string description;
-  std::vector<std::uint8_t> hardwareAddress;  // the raw bytes, as many as the platform states
+  std::vector<std::uint8_t> hardwareAddress;  // the raw bytes, as many as the platform states; none: no address
   std::uint32_t index = 0;
   std::uint32_t type = 0;
   std::uint32_t dhcpEnabled = 0;
@@ -32,11 +32,13 @@ struct AdapterDescription {
   std::int64_t leaseExpires = 0;
 };
 
-// GetAdaptersInfo's answer: the chain in order; empty when the platform has no list or refuses it,
-// and also when it named the list's size but then failed to fill it, which readFailed tells.
+// GetAdaptersInfo's answer: the chain in order; empty when the platform has no adapter, when it
+// refuses the list (refused), and when it named the list's size but then failed to fill it
+// (readFailed).
 struct AdapterList {
   std::vector<AdapterDescription> adapters;
   bool readFailed = false;
+  bool refused = false;
 };
 
 class IpHelper {

@@ -144,9 +144,10 @@ std::string RegValueText(std::string_view text) {
 void Write(platform::OutputFile& file, const std::string& bytes, const std::string& name) {
   std::size_t written = 0;
   if (const long code = file.Write(bytes, &written); code != 0) {
-    throw FileError(FileErrorCauseOf(code), name);
+    throw FileError(FileErrorCauseOf(code), name, code);
   }
-  if (written < bytes.size()) throw FileError(FileError::Cause::diskFull, name);
+  // A short write is the disk's being full.
+  if (written < bytes.size()) throw FileError(FileError::Cause::diskFull, name, platform::kErrorDiskFull);
 }
 
 }  // namespace
@@ -167,21 +168,23 @@ const RepairFile* RepairFileFor(CheckResult code) {
 }
 
 void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
-                     const DiagState& state) {
+                     const CheckRecord& record) {
   const std::string name(RepairFileName(repair.code));
   std::unique_ptr<platform::OutputFile> file;
   if (const long code = files.CreateOutputFile(name, &file); code != 0) {
-    throw FileError(FileErrorCauseOf(code), name);
+    throw FileError(FileErrorCauseOf(code), name, code);
   }
 
   std::string body = TemplateText(repair.script, system.IsWow64());
   if (repair.folder != RepairFolder::none) {
     const std::string folder =
-        repair.folder == RepairFolder::system ? system.SystemDirectory(kSystemFolderBuffer) : state.m_strInstallDir;
+        repair.folder == RepairFolder::system ? system.SystemDirectory(kSystemFolderBuffer) : record.InstallDir();
     body.append(RegValueText(folder)).append("\"");
   }
   body.append(kLineEnd);
-  if (repair.component) ReplaceAll(body, kPlaceholder, RegValueText(state.components[*repair.component].foundPath));
+  if (repair.component) {
+    ReplaceAll(body, kPlaceholder, RegValueText(record.components[*repair.component].foundPath.value_or("")));
+  }
 
   // The registry editor reads a script without byte-order mark in the ANSI code page. A path that
   // the code page cannot hold (Vietnamese letters on a Korean PC) goes into its Unicode script

@@ -47,4 +47,4 @@ extern const std::array<RepairFile, 5> RepairFiles;
 const RepairFile* RepairFileFor(CheckResult code);
 
 void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
-                     const DiagState& state);
+                     const CheckRecord& record);

@@ -40,6 +40,5 @@ void ReportLog::EndReportSection() {
 void ReportLog::Clear() {
   m_strReport.clear();
   m_sections.clear();
-  m_findings = {};
   if (m_mirror) m_mirror->ClearReport();
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "report/findings.h"
 #include "report/report_mirror.h"
 
 struct ReportLine {
@@ -34,15 +33,12 @@ public:
   void BeginReportSection(std::string_view title);
   // Empty line, "검사 완료".
   void EndReportSection();
-  // Empties the report, its findings and the mirror.
+  // Empties the report and the mirror.
   void Clear();
 
   const std::string& Text() const { return m_strReport; }
   // The same lines, by section and level.
   const std::vector<ReportSection>& Sections() const { return m_sections; }
-  // What the run found, recorded by whoever writes the lines about it.
-  Findings& Found() { return m_findings; }
-  const Findings& Found() const { return m_findings; }
 
 private:
   void Write(int level, std::string_view first, std::string_view second);
@@ -50,7 +46,6 @@ private:
   ReportMirror* m_mirror = nullptr;
   std::string m_strReport;  // the master copy; the mirror only shows it
   std::vector<ReportSection> m_sections;
-  Findings m_findings;
 };
 
 inline const std::string ReportSeparator(110, '=');

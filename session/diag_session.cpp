@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "session/report_document.h"
 #include "checks/check_sequence.h"
 #include "checks/installation_checks.h"
 #include "checks/verdict.h"
@@ -17,17 +16,46 @@ Question ConfirmationOf(const Cleanup& cleanup) {
   return &cleanup == &kStandardUserCleanup ? Question::cleanupStandard : Question::cleanupRegular;
 }
 
+namespace {
+
+// Calls its function when it goes out of scope, however the scope is left.
+template <typename Function>
+class AtExit {
+public:
+  explicit AtExit(Function function) : m_function(function) {}
+  ~AtExit() { m_function(); }
+  AtExit(const AtExit&) = delete;
+  AtExit& operator=(const AtExit&) = delete;
+
+private:
+  Function m_function;
+};
+
+}  // namespace
+
+void DiagSession::BeginRun() {
+  m_run = {};
+  m_run.stamp = StampRunStart(m_ports.system);
+  m_run.computerName = m_ports.system.ComputerName();
+  m_run.machine = ReadMachineFacts(m_ports);
+}
+
+void DiagSession::EndRun() { m_run.durationMs = MillisecondsSince(m_ports.system, m_run.stamp); }
+
 std::optional<CheckResult> DiagSession::OnStartCheck() {
   m_report.Clear();
-  m_result.reset();
   m_cleanup = nullptr;
-  m_state.m_strHost = m_view.ReadHost();
-  if (m_state.m_strHost.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion))) return std::nullopt;
+  std::string host = m_view.ReadHost();
+  const bool declined = host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion));
+  // Declined, it is still a run of its own: nothing of the one before stays with it.
+  BeginRun();
+  const AtExit ended([this] { EndRun(); });
+  m_run.check.host = std::move(host);
+  if (declined) return std::nullopt;
 
-  m_started = m_ports.system.Now();
-  CheckContext ctx{m_ports, m_report, m_state};
+  CheckContext ctx{m_ports, m_report, m_run.check};
   const CheckResult result = RunChecks(ctx);
-  m_result = result;
+  m_run.result = result;
   m_report.AppendReportLine(0, VerdictSeparator);
   ShowVerdict(result);
   m_report.AppendReportLine(0, "");
@@ -37,20 +65,29 @@ std::optional<CheckResult> DiagSession::OnStartCheck() {
 
 void DiagSession::ShowVerdict(CheckResult result) {
   const Verdict verdict = VerdictFor(result);
+  std::vector<ActionRecord>& actions = m_run.check.actions;
   if (!verdict.repairFile.empty()) {
-    WriteRepairFile(*RepairFileFor(result), m_ports.files, m_ports.system, m_state);
     const std::string name(verdict.repairFile);
-    m_report.Found().repairFiles.push_back(m_ports.files.FullPath(name).value_or(name));
+    actions.push_back({ActionRecord::Kind::writeRepairFile, m_ports.files.FullPath(name).value_or(name), false, std::nullopt});
+    try {
+      WriteRepairFile(*RepairFileFor(result), m_ports.files, m_ports.system, m_run.check);
+    } catch (const FileError& error) {
+      actions.back().error = error.SystemCode();
+      throw;
+    }
+    actions.back().done = true;
   }
   for (const std::string& line : verdict.advice) Advise(0, line);
   if (verdict.removesKillBitKeys) {
-    for (const ReportLine& line : RemoveKillBitKeys(m_ports.registry)) Advise(line.level, line.text);
+    KillBitRemoval removal = RemoveKillBitKeys(m_ports.registry);
+    for (const ReportLine& line : removal.lines) Advise(line.level, line.text);
+    actions.insert(actions.end(), removal.actions.begin(), removal.actions.end());
   }
 }
 
 void DiagSession::Advise(int level, std::string_view text) {
   m_report.AppendReportLine(level, text);
-  m_report.Found().advice.emplace_back(text);
+  m_run.check.advice.emplace_back(text);
 }
 
 void DiagSession::OnInstallFolder() {
@@ -83,8 +120,8 @@ CleanupRun DiagSession::ConfirmAndRunCleanup(const Cleanup& cleanup, const std::
     return {};
   }
   m_report.Clear();
-  m_result.reset();
-  m_started = m_ports.system.Now();
+  BeginRun();
+  const AtExit ended([this] { EndRun(); });
   m_cleanup = &cleanup;
   m_cleanupRun = RunCleanup(cleanup, m_ports, m_report, undoFolder);
   if (m_cleanupRun.outcome == CleanupOutcome::notStarted) m_view.ShowError(m_cleanupRun.notStartedMessage);
@@ -112,8 +149,11 @@ std::string DiagSession::SaveDocumentTo(const std::string& path, std::optional<i
 }
 
 std::string DiagSession::DocumentBytes(std::optional<int> exitStatus) const {
-  const RunRecord run{m_ports.system.ComputerName(), m_started, m_state.m_strHost, m_result, exitStatus};
-  return m_cleanup ? CleanupDocumentBytes(run, *m_cleanup, m_cleanupRun, m_report) : ReportDocumentBytes(run, m_report);
+  // A run that has not ended (one stopped before its end) lasted until now.
+  RunRecord run = m_run;
+  if (!run.durationMs) run.durationMs = MillisecondsSince(m_ports.system, run.stamp);
+  return m_cleanup ? CleanupDocumentBytes(run, *m_cleanup, m_cleanupRun, m_report, exitStatus)
+                   : ReportDocumentBytes(run, m_report, exitStatus);
 }
 
 void DiagSession::EndReportWith(std::string_view text) {

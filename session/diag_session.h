@@ -11,6 +11,7 @@
 #include "repair/cleanup_lists.h"
 #include "report/report_log.h"
 #include "session/dialog_view.h"
+#include "session/report_document.h"
 
 // The question before a run without a host; the only one a run without the dialog may answer.
 inline constexpr std::string_view kNoHostQuestion =
@@ -30,7 +31,8 @@ public:
   // The dialog's commands.
 
   // The start button and Enter: the run's result code, nothing when the user declines to run
-  // without a host. A repair file that cannot be written raises FileError.
+  // without a host (a run of its own that has no result). A repair file that cannot be written
+  // raises FileError.
   std::optional<CheckResult> OnStartCheck();
   // Opens the product's install folder in the shell's file browser.
   void OnInstallFolder();
@@ -70,14 +72,18 @@ public:
   void EndReportWith(std::string_view text);
 
   const ReportLog& Report() const { return m_report; }
-  const DiagState& State() const { return m_state; }
+  // The record of the last command that ran, check or clean-up.
+  const RunRecord& Run() const { return m_run; }
 
 private:
   // Carries out the verdict on the run's result: writes the repair file first, then appends the
   // advice and records it, then removes the kill-bit keys.
   void ShowVerdict(CheckResult result);
-  // One line after the verdict separator: in the report and in its findings' advice.
+  // One line after the verdict separator: in the report and in the record's advice.
   void Advise(int level, std::string_view text);
+  // A new record for a command that runs now; the end of its work sets its duration.
+  void BeginRun();
+  void EndRun();
   // Asks the clean-up's confirmation; on Yes empties the report and runs it with the undo file in
   // undoFolder. When the undo file is not written, a stop box says why.
   CleanupRun ConfirmAndRunCleanup(const Cleanup& cleanup, const std::string& undoFolder);
@@ -85,9 +91,7 @@ private:
   platform::Ports m_ports;
   DialogView& m_view;
   ReportLog m_report;
-  DiagState m_state;
-  platform::LocalTime m_started;
-  std::optional<CheckResult> m_result;  // of the last run, once its checks ended
+  RunRecord m_run;
   // The clean-up that filled the report, when it was the last command: a document saved now is its.
   const Cleanup* m_cleanup = nullptr;
   CleanupRun m_cleanupRun;

@@ -28,6 +28,7 @@ AdapterRecord MakeRecord(platform::IpHelper& ipHelper, const platform::AdapterDe
   record.leaseObtained = adapter.leaseObtained;
   record.leaseExpires = adapter.leaseExpires;
   record.macText = MacText(adapter.hardwareAddress);
+  record.hasHardwareAddress = !adapter.hardwareAddress.empty();
   record.currentAddress = adapter.hasCurrentAddress ? adapter.currentAddress.address : "0.0.0.0";
   record.currentMask = adapter.hasCurrentAddress ? adapter.currentAddress.mask : "0.0.0.0";
   record.ipAddresses = adapter.ipAddresses;
@@ -42,8 +43,10 @@ std::string AdapterRecord::FirstIpAddress() const { return ipAddresses.empty() ?
 
 std::string AdapterRecord::FirstGateway() const { return gateways.empty() ? std::string() : gateways[0]; }
 
-long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> records, std::size_t* needed) {
+long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> records, std::size_t* needed,
+                       bool* refused) {
   const platform::AdapterList list = ipHelper.ListAdapters();
+  if (refused) *refused = list.refused;
   // A list that was sized but not read leaves its zero-filled buffer, which holds one empty description.
   *needed = list.readFailed ? 1 : list.adapters.size();
   if (records.size() < *needed) return platform::kErrorInsufficientBuffer;
@@ -52,7 +55,7 @@ long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> re
 }
 
 std::string JoinAdapterRecords(std::span<const AdapterRecord> records, std::string* macList,
-                               std::string* gatewayList, std::vector<AdapterFinding>* joined) {
+                               std::string* gatewayList, std::vector<AdapterFact>* joined) {
   std::string ipList;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const std::string& mac = records[i].macText;
@@ -71,28 +74,30 @@ std::string JoinAdapterRecords(std::span<const AdapterRecord> records, std::stri
     *gatewayList += records[i].FirstGateway();
     if (joined) {
       const std::string gateway = records[i].FirstGateway();
-      joined->push_back({address, mac, gateway.empty() ? std::nullopt : std::optional(gateway)});
+      joined->push_back({address, records[i].hasHardwareAddress ? std::optional(mac) : std::nullopt,
+                         gateway.empty() ? std::nullopt : std::optional(gateway)});
     }
   }
   return ipList;
 }
 
 std::string ReadNetworkInfo(ReportLog& report, platform::IpHelper& ipHelper, std::string* macList,
-                            std::string* gatewayList) {
+                            std::string* gatewayList, std::optional<std::vector<AdapterFact>>* adapters) {
   std::size_t count = 0;
-  if (EnumerateAdapters(ipHelper, {}, &count) != platform::kErrorInsufficientBuffer) {
+  bool refused = false;
+  if (EnumerateAdapters(ipHelper, {}, &count, &refused) != platform::kErrorInsufficientBuffer) {
     report.AppendReportLine(1, "No Network Adapters Found on System.");
-    report.Found().adapters.emplace();
+    if (adapters && !refused) adapters->emplace();
     return {};
   }
   // The list is read again: if the platform now lists more adapters, nothing is filled and every
   // record stays empty; if fewer, the last ones do.
   std::vector<AdapterRecord> records(count);
   EnumerateAdapters(ipHelper, records, &count);
-  std::vector<AdapterFinding> joined;
+  std::vector<AdapterFact> joined;
   std::string ipList = JoinAdapterRecords(records, macList, gatewayList, &joined);
   // Every filled record has a MAC text: none filled means the list could not be read.
   const bool read = std::any_of(records.begin(), records.end(), [](const AdapterRecord& r) { return !r.macText.empty(); });
-  if (read) report.Found().adapters = std::move(joined);
+  if (adapters && read) *adapters = std::move(joined);
   return ipList;
 }

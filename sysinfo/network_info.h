@@ -2,6 +2,7 @@
 // The PC's network adapters: one record per adapter the IP helper lists, and the report's three
 // comma-joined lists of IP, MAC and gateway addresses.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "platform/error_codes.h"
 #include "platform/ip_helper.h"
 #include "report/report_log.h"
+
+// One adapter as the report's lists join it.
+struct AdapterFact {
+  std::string ip;
+  std::optional<std::string> mac;      // none: the adapter has no hardware address
+  std::optional<std::string> gateway;  // none: the adapter has no gateway
+};
 
 struct AdapterRecord {
   std::string adapterName;
@@ -28,6 +36,7 @@ struct AdapterRecord {
   std::int64_t leaseObtained = 0;
   std::int64_t leaseExpires = 0;
   std::string macText;
+  bool hasHardwareAddress = false;
 
   // Element 0 of each list, or the empty text.
   std::string FirstIpAddress() const;
@@ -36,16 +45,17 @@ struct AdapterRecord {
 
 // Lists the adapters and tells how many records they need: 122 when records holds fewer places
 // (nothing filled), else fills records from the front and answers 0. A list the platform sized but
-// could not read needs one record, which stays empty.
-long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> records, std::size_t* needed);
+// could not read needs one record, which stays empty. *refused, if given: the platform refused the list.
+long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> records, std::size_t* needed,
+                       bool* refused = nullptr);
 
 // Joins the records' MAC texts, first IP addresses and first gateways, skipping repeated MACs and
 // adapters without an address. Returns the IP list; each adapter joined goes to *joined too, if given.
 std::string JoinAdapterRecords(std::span<const AdapterRecord> records, std::string* macList,
-                               std::string* gatewayList, std::vector<AdapterFinding>* joined = nullptr);
+                               std::string* gatewayList, std::vector<AdapterFact>* joined = nullptr);
 
 // Returns the IP list and hands out the MAC and gateway lists; reports when there is no adapter
-// (not when the list was there but could not be read). Records the adapters joined, or none when no
-// record could be filled.
+// (not when the list was there but could not be read). Hands out the adapters joined too, if asked:
+// none when the platform refused the list or no record could be filled.
 std::string ReadNetworkInfo(ReportLog& report, platform::IpHelper& ipHelper, std::string* macList,
-                            std::string* gatewayList);
+                            std::string* gatewayList, std::optional<std::vector<AdapterFact>>* adapters = nullptr);

@@ -74,11 +74,16 @@ std::string ParseProxyServer(std::string text) {
   return ExtractProxyHost(std::string_view(text).substr(start, end - start));
 }
 
-std::string ReadProxyAddress(platform::Registry& registry) {
+ProxySetting ReadProxySetting(platform::Registry& registry) {
   const UserSettingsKey settings(registry, R"(Microsoft\Windows\CurrentVersion\Internet Settings)");
-  const std::optional<std::string> enable = settings.Query("ProxyEnable");
-  if (!enable || enable->empty() || (*enable)[0] != 1) return {};
-  const std::optional<std::string> server = settings.Query("ProxyServer");
-  if (!server) return {};
-  return ParseProxyServer(*server);
+  ProxySetting setting;
+  // A DWORD read up to its first zero byte: only its low byte decides.
+  if (const std::optional<std::string> enable = settings.Query("ProxyEnable")) {
+    setting.enabled = !enable->empty() && (*enable)[0] == 1;
+  }
+  setting.server = settings.Query("ProxyServer");
+  if (setting.enabled.value_or(false) && setting.server) {
+    if (std::string web = ParseProxyServer(*setting.server); !web.empty()) setting.webProxy = std::move(web);
+  }
+  return setting;
 }

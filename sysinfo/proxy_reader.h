@@ -28,4 +28,11 @@ std::string ParseProxyServer(std::string text);
 // The host part of a proxy value: without "http://" and without a path, keeping a port after it.
 std::string ExtractProxyHost(std::string_view value);
 
-std::string ReadProxyAddress(platform::Registry& registry);
+// The current user's proxy settings as they stand, beside what the report makes of them.
+struct ProxySetting {
+  std::optional<bool> enabled;           // none: ProxyEnable unreadable
+  std::optional<std::string> server;     // ProxyServer's raw text; none: unreadable
+  std::optional<std::string> webProxy;   // the proxy for web traffic while enabled; none: none
+};
+
+ProxySetting ReadProxySetting(platform::Registry& registry);

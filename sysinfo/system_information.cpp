@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "sysinfo/disk_id_reader.h"
-#include "sysinfo/network_info.h"
-#include "sysinfo/proxy_reader.h"
 #include "sysinfo/volume_serial.h"
 
 namespace {
@@ -16,21 +14,20 @@ std::optional<std::string> TextOrNone(const std::string& text) {
 
 }  // namespace
 
-void ReportSystemInformation(ReportLog& report, const platform::Ports& ports) {
+SystemFacts ReportSystemInformation(ReportLog& report, const platform::Ports& ports) {
+  SystemFacts facts;
   report.BeginReportSection("하드웨어 정보 추출 검사");
 
   // Each reader runs right before its lines, so a line it writes itself stands there.
   std::string macList;
   std::string gatewayList;
-  const std::string ipList = ReadNetworkInfo(report, ports.ipHelper, &macList, &gatewayList);
+  const std::string ipList = ReadNetworkInfo(report, ports.ipHelper, &macList, &gatewayList, &facts.adapters);
   report.AppendReportLine(1, "Network Info ============================");
   report.AppendReportLine(2, "IP Address : " + ipList);
   report.AppendReportLine(2, "Mac Address : " + macList);
   report.AppendReportLine(2, "Gateway Address : " + gatewayList);
-  const std::string proxy = ReadProxyAddress(ports.registry);
-  report.AppendReportLine(2, "Proxy Address : " + proxy);
-  Findings& found = report.Found();
-  found.proxy = TextOrNone(proxy);
+  facts.proxy = ReadProxySetting(ports.registry);
+  report.AppendReportLine(2, "Proxy Address : " + facts.proxy.webProxy.value_or(""));
   report.AppendReportLine(0, "");
 
   report.AppendReportLine(1, "HardWare Info ===========================");
@@ -44,10 +41,11 @@ void ReportSystemInformation(ReportLog& report, const platform::Ports& ports) {
     report.AppendReportLine(2, "HDD Serial Error : " + ports.system.AnsiToUtf8(physicalSerial));
   } else {
     report.AppendReportLine(2, "HDD Pysical Serial : " + physicalSerial);
-    found.diskSerial = TextOrNone(physicalSerial);
+    facts.diskSerial = TextOrNone(physicalSerial);
   }
   const std::string logicalSerial = ReadVolumeSerial(ports.system, ports.volumes);
   report.AppendReportLine(2, "HDD Logical Serial : " + logicalSerial);
-  found.volumeSerial = TextOrNone(logicalSerial);
+  facts.volumeSerial = TextOrNone(logicalSerial);
   report.EndReportSection();
+  return facts;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win32/win32_system.h"
@@ -35,7 +36,8 @@ AdapterDescription Describe(const IP_ADAPTER_INFO& adapter) {
   // The list has ANSI fields only.
   description.name = AnsiToUtf8(Text(adapter.AdapterName));
   description.description = AnsiToUtf8(Text(adapter.Description));
-  description.hardwareAddress.assign(adapter.Address, adapter.Address + sizeof adapter.Address);
+  const std::size_t length = std::min<std::size_t>(adapter.AddressLength, sizeof adapter.Address);
+  description.hardwareAddress.assign(adapter.Address, adapter.Address + length);
   description.index = adapter.Index;
   description.type = adapter.Type;
   description.dhcpEnabled = adapter.DhcpEnabled;
@@ -56,7 +58,9 @@ AdapterDescription Describe(const IP_ADAPTER_INFO& adapter) {
 
 AdapterList Win32IpHelper::ListAdapters() {
   ULONG size = 0;
-  if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW) return {};
+  if (const DWORD sized = GetAdaptersInfo(nullptr, &size); sized != ERROR_BUFFER_OVERFLOW) {
+    return {.adapters = {}, .readFailed = false, .refused = sized != ERROR_NO_DATA};
+  }
   Buffer buffer = ZeroedBuffer(size);
   auto* first = reinterpret_cast<IP_ADAPTER_INFO*>(buffer.data());
   if (GetAdaptersInfo(first, &size) != ERROR_SUCCESS) return {.adapters = {}, .readFailed = true};

@@ -11,11 +11,13 @@
 struct FakeIpHelper final : platform::IpHelper {
   std::vector<std::vector<platform::AdapterDescription>> reads;
   std::set<std::size_t> failedReads;  // reads whose list is sized but then not filled
+  bool refused = false;               // every read refused
   std::map<std::uint32_t, std::vector<std::string>> dnsServers;
   std::size_t listCalls = 0;
 
   platform::AdapterList ListAdapters() override {
     const std::size_t read = listCalls++;
+    if (refused) return {.adapters = {}, .readFailed = false, .refused = true};
     if (failedReads.contains(read)) return {.adapters = {}, .readFailed = true};
     if (reads.empty()) return {};
     return {reads[std::min(read, reads.size() - 1)]};

@@ -177,9 +177,9 @@ TEST_F(CheckRun, HealthyClientKeepsPathsAndVersions) {
   view.host = "h";
   session.OnStartCheck();
 
-  const DiagState& kept = session.State();
-  EXPECT_EQ(kept.m_strHost, "h");
-  EXPECT_EQ(kept.m_strInstallDir, kInstallDir);
+  const CheckRecord& kept = session.Run().check;
+  EXPECT_EQ(kept.host, "h");
+  EXPECT_EQ(kept.InstallDir(), kInstallDir);
   const std::string expectedPaths[] = {
       kSystemDir + R"(\VelUpdCtl.ocx)",        kInstallDir + R"(\VeltoraWebIface.dll)",
       kInstallDir + R"(\VeltoraWebCore.dll)",  kInstallDir + R"(\VeltoraWebLang.dll)",
@@ -189,8 +189,8 @@ TEST_F(CheckRun, HealthyClientKeepsPathsAndVersions) {
   for (std::size_t row = 0; row < 7; ++row) {
     EXPECT_EQ(kept.components[row].foundPath, expectedPaths[row]) << "row " << row + 1;
   }
-  EXPECT_EQ(kept.components[2].FileVersion.build, 2u);
-  EXPECT_EQ(kept.components[6].FileVersion.revision, 65535u);
+  EXPECT_EQ(kept.components[2].ShownVersion().build, 2u);
+  EXPECT_EQ(kept.components[6].ShownVersion().revision, 65535u);
 }
 
 TEST_F(CheckRun, ObjectTestsAskForTheCatalogueClassesContextsAndInterfaces) {
@@ -266,8 +266,8 @@ TEST_F(CheckRun, SecondRunReplacesTheReportAndFindsRemovedFilesMissing) {
                                  "    -. uninst.exe 이 존재하지 않습니다.  클라이언트를 재설치하여 주십시오.\n"
                                  "{--}\n")),
             std::string::npos);
-  EXPECT_EQ(session.State().components[0].foundPath, kSystemDir + R"(\VelUpdCtl.ocx)");
-  EXPECT_EQ(session.State().components[6].foundPath, "");
+  EXPECT_EQ(session.Run().check.components[0].foundPath, kSystemDir + R"(\VelUpdCtl.ocx)");
+  EXPECT_EQ(session.Run().check.components[6].foundPath, std::nullopt);
   EXPECT_EQ(com.initializeCount, 2);
 }
 
@@ -338,7 +338,7 @@ TEST_F(CheckRun, KillBitSetRemovesBothKeys) {
 
 
 TEST_F(CheckRun, AServerTestCodeEndsTheRunWithoutTheBanner) {
-  state.m_strHost = "127.0.0.1:8080";
+  record.host = "127.0.0.1:8080";
   xmlHttp.AnswerAll({.status = 404});
   EXPECT_EQ(RunSequence(), CheckResult::serverTestFailed);
   EXPECT_EQ(report.Text().find("모든 검사가 정상적으로 완료 되었습니다."), std::string::npos);

@@ -48,8 +48,8 @@ inline std::string Transcript(std::string_view text) {
 struct ClientFixture : FakePorts {
   // For the sequence alone, without the verdict.
   ReportLog report;
-  DiagState state;
-  CheckContext context{ports, report, state};
+  CheckRecord record;
+  CheckContext context{ports, report, record};
 
   ClientFixture() {
     using namespace client;

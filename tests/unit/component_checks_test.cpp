@@ -71,7 +71,7 @@ TEST_F(ComponentRun, SecondInterfaceFileWinsButTheRegisteredPathIsChecked) {
 )")),
             std::string::npos)
       << report.Text();
-  EXPECT_EQ(state.components[1].foundPath, kInstallDir + R"(\VeltoraWebIface2.dll)");
+  EXPECT_EQ(record.components[1].foundPath, kInstallDir + R"(\VeltoraWebIface2.dll)");
 }
 
 TEST_F(ComponentRun, PlugInIsPresentWhenTheLastFileListedIsNotEmpty) {
@@ -79,7 +79,7 @@ TEST_F(ComponentRun, PlugInIsPresentWhenTheLastFileListedIsNotEmpty) {
   files.AddFile(kInstallDir + R"(\plugin\VelPubCert2.dll)", 0);
   files.AddFile(kInstallDir + R"(\plugin\VelPubCert.dll)", 10);
   EXPECT_EQ(RunSequence(), CheckResult::passed);
-  EXPECT_EQ(state.components[5].foundPath, kInstallDir + R"(\plugin\VelPubCert2.dll)");
+  EXPECT_EQ(record.components[5].foundPath, kInstallDir + R"(\plugin\VelPubCert2.dll)");
 }
 
 TEST_F(ComponentRun, PlugInIsMissingWhenTheLastFileListedIsEmpty) {

@@ -42,7 +42,7 @@ const std::string kSettings = R"(Software\Microsoft\Windows\CurrentVersion\Inter
 class ProxyAddress : public testing::Test {
 protected:
   void TearDown() override { EXPECT_EQ(registry.OpenHandles(), 0); }
-  std::string ReadProxyAddress() { return ::ReadProxyAddress(registry); }
+  std::string ReadProxyAddress() { return ReadProxySetting(registry).webProxy.value_or(""); }
   FakeRegistry registry;
 };
 

@@ -197,7 +197,7 @@ struct RepairCase {
   const char* fileName;
   std::string_view body;
 
-  void Write(platform::FileSystem& files, platform::System& system, const DiagState& state) const {
+  void Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
     const RepairFile* repair = RepairFileFor(static_cast<CheckResult>(code));
     ASSERT_NE(repair, nullptr) << code;
     WriteRepairFile(*repair, files, system, state);
@@ -218,9 +218,9 @@ const RepairCase& kCoreCase = kRepairCases[3];
 const RepairCase& kTrayCase = kRepairCases[4];
 
 // What a check run leaves behind on a machine with the client under D:\Client.
-DiagState ClientState() {
-  DiagState state;
-  state.m_strInstallDir = R"(D:\Client)";
+CheckRecord ClientState() {
+  CheckRecord state;
+  state.installFolder = InstallFolderRecord{R"(D:\Client)", true};
   state.components[0].foundPath = R"(C:\WINDOWS\system32\VelUpdCtl.ocx)";
   state.components[1].foundPath = R"(D:\Client\VeltoraWebIface.dll)";
   state.components[2].foundPath = R"(D:\Client\VeltoraWebCore.dll)";
@@ -232,11 +232,11 @@ DiagState ClientState() {
 }
 
 // The same PC with the client in another folder.
-DiagState ClientStateUnder(const std::string& folder) {
-  DiagState state = ClientState();
-  state.m_strInstallDir = folder;
-  for (ComponentState& component : state.components) {
-    component.foundPath = Replaced(component.foundPath, R"(D:\Client)", folder);
+CheckRecord ClientStateUnder(const std::string& folder) {
+  CheckRecord state = ClientState();
+  state.installFolder = InstallFolderRecord{folder, true};
+  for (ComponentRecord& component : state.components) {
+    component.foundPath = Replaced(*component.foundPath, R"(D:\Client)", folder);
   }
   return state;
 }
@@ -313,9 +313,9 @@ TEST_P(InsertedTextTest, OnlyInsertedValuesChange) {
   const InsertCase& row = GetParam();
   FakeFileSystem files;
   FakeSystem system;
-  DiagState state = ClientState();
+  CheckRecord state = ClientState();
   state.components[1].foundPath = row.path;
-  state.m_strInstallDir = row.folder;
+  state.installFolder = InstallFolderRecord{row.folder, true};
 
   kInterfaceCase.Write(files, system, state);
 
@@ -398,7 +398,7 @@ TEST(RepairFile, UnicodeScriptWhoseBodyFailsKeepsItsHeader) {
   FakeSystem system;
   system.outsideCodePage = "ế";
   files.writeAnswers = {{}, {112, 0}};  // the header goes out whole, then the disk is full
-  const DiagState state = ClientStateUnder("D:\\Tiếng Việt");
+  const CheckRecord state = ClientStateUnder("D:\\Tiếng Việt");
 
   EXPECT_THROW(kInterfaceCase.Write(files, system, state), FileError);
 
@@ -409,8 +409,8 @@ TEST(RepairFile, UnicodeScriptWhoseBodyFailsKeepsItsHeader) {
 TEST(RepairFile, CoreFileIsTheExampleAndIgnoresTheInstallFolder) {
   FakeFileSystem files;
   FakeSystem system;
-  DiagState state;
-  state.m_strInstallDir = R"(E:\Elsewhere)";
+  CheckRecord state;
+  state.installFolder = InstallFolderRecord{R"(E:\Elsewhere)", true};
   state.components[2].foundPath = R"(D:\Client\VeltoraWebCore.dll)";
 
   kCoreCase.Write(files, system, state);
@@ -435,7 +435,7 @@ TEST(RepairFile, UpdaterHelpFolderIsTheSystemFolderAsTheSystemReportsIt) {
 TEST(RepairFile, SecondRunOverwritesTheFirstFile) {
   FakeFileSystem files;
   FakeSystem system;
-  DiagState state = ClientState();
+  CheckRecord state = ClientState();
   state.components[2].foundPath = R"(D:\A much longer folder name\VeltoraWebCore.dll)";
   kCoreCase.Write(files, system, state);
   state.components[2].foundPath = R"(D:\Client\VeltoraWebCore.dll)";

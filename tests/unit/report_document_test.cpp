@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -42,9 +44,9 @@ std::string Rendered(const Json& document) {
 // Natively, with the schema and a real validator at hand: whether the document is valid by it.
 void ExpectValidBySchema(const std::string& bytes) {
 #ifdef DIAG_CHECK_DOCUMENT
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("report-document-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
+  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');  // a case of a table
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("report-document-" + name + ".json");
   std::ofstream(path, std::ios::binary) << bytes;
   const std::string command = std::string(DIAG_CHECK_DOCUMENT) + " validate " + path.string();
   EXPECT_EQ(std::system(command.c_str()), 0) << bytes;
@@ -70,30 +72,47 @@ TEST_F(ReportDocument, HoldsTheRunItsFindingsAndEveryLineOfTheReport) {
   EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
   const Json document = Document();
 
-  EXPECT_EQ(document["schemaVersion"], kReportSchemaVersion);
+  EXPECT_EQ(document["schemaVersion"], 2);
   EXPECT_EQ(document["tool"]["name"], "MendrelDiag");
   EXPECT_EQ(document["computerName"], "HELPDESK-PC");
-  EXPECT_EQ(document["startTime"], "2026-12-10T09:05:07+09:00");
+  EXPECT_FALSE(document.contains("startTime"));
+  EXPECT_EQ(document["run"]["startTimeLocal"], "2026-12-10T09:05:07+09:00");
+  for (const char* key : {"id", "startTimeUtc", "durationMs"}) EXPECT_TRUE(document["run"].contains(key)) << key;
+  for (const char* key : {"dnsHostName", "dnsDomain", "machineGuid", "windowsVersion", "windowsBuild", "windows64Bit",
+                          "ansiCodePage", "userLocale"}) {
+    EXPECT_TRUE(document["machine"].contains(key)) << key;
+  }
+  EXPECT_TRUE(document["user"].contains("name"));
+  EXPECT_TRUE(document["user"].contains("elevated"));
   EXPECT_EQ(document["host"], "127.0.0.1:8080");
   EXPECT_EQ(document["result"], Json::parse(R"({"code": 0, "name": "passed", "verdict": null})"));
+  EXPECT_EQ(document["actions"], Json::array());
   EXPECT_EQ(Rendered(document), checking.Report().Text());
 
   const Json& found = document["findings"];
   EXPECT_EQ(found["adapters"], Json::parse(R"([{"ip": "192.168.10.20", "mac": "525400123456", "gateway": "192.168.10.1"}])"));
+  EXPECT_EQ(found["proxy"], Json::parse(R"({"enabled": null, "server": null, "webProxy": null})"));
   EXPECT_EQ(found["volumeSerial"], "1C2D3E4F");
-  EXPECT_EQ(found["installFolder"], client::kInstallDir);
+  EXPECT_EQ(found["installFolder"], Json({{"path", client::kInstallDir}, {"exists", true}}));
   EXPECT_EQ(found["protocolHandlerRegistered"], true);
   EXPECT_EQ(found["killBitSet"], false);
+  EXPECT_FALSE(found.contains("repairFiles"));
+  ASSERT_EQ(found["components"].size(), kComponentCount);
   EXPECT_EQ(found["components"][2], Json({{"name", "VeltoraWebCore.dll"},
+                                          {"status", "ok"},
                                           {"foundPath", client::kInstallDir + R"(\VeltoraWebCore.dll)"},
                                           {"registeredPath", client::kInstallDir + R"(\VeltoraWebCore.dll)"},
                                           {"fileVersion", "7.0.2.0"},
-                                          {"objectCreated", true}}));
+                                          {"registeredFileVersion", "7.0.2.0"},
+                                          {"objectTest", "created"},
+                                          {"objectError", nullptr}}));
   // Kept without a registration: found and its version read, no object to create.
+  EXPECT_EQ(found["components"][3]["status"], "ok");
   EXPECT_EQ(found["components"][3]["fileVersion"], "7.0.0.1");
-  EXPECT_TRUE(found["components"][3]["objectCreated"].is_null());
+  EXPECT_EQ(found["components"][3]["objectTest"], "existenceOnly");
   EXPECT_EQ(found["serverTests"].size(), 3u);
-  EXPECT_EQ(found["serverTests"][2], Json({{"name", "postSize"}, {"outcome", "passed"}, {"status", 200}}));
+  EXPECT_EQ(found["serverTests"][2],
+            Json({{"name", "postSize"}, {"outcome", "passed"}, {"status", 200}, {"requestFailed", false}}));
   EXPECT_EQ(found["largestUploadKb"], 100);
 }
 
@@ -108,16 +127,160 @@ TEST_F(ReportDocument, UnreadableMachineValuesAreNullAndTheDocumentStillValidate
   const Json document = Document();
 
   const Json& found = document["findings"];
-  for (const char* key : {"adapters", "proxy", "diskSerial", "volumeSerial"}) EXPECT_TRUE(found[key].is_null()) << key;
+  for (const char* key : {"adapters", "diskSerial", "volumeSerial"}) EXPECT_TRUE(found[key].is_null()) << key;
   EXPECT_TRUE(found["components"][3]["fileVersion"].is_null());
-  EXPECT_TRUE(document["startTime"].is_null());
+  EXPECT_TRUE(document["run"]["startTimeLocal"].is_null());
   EXPECT_TRUE(document["computerName"].is_null());
   // The report still shows its zeros and empty values, unchanged.
   EXPECT_EQ(Rendered(document), checking.Report().Text());
 }
 
+// The adapters: null when the list could not be had, whatever the reason; empty only without any.
+struct AdapterCase {
+  const char* name;
+  std::function<void(FakeIpHelper&)> arrange;
+  const char* adapters;  // JSON
+};
+
+class DocumentAdapters : public ReportDocument, public testing::WithParamInterface<AdapterCase> {};
+
+TEST_P(DocumentAdapters, TellFailureFromNone) {
+  GetParam().arrange(ipHelper);
+  checking.OnStartCheck();
+  EXPECT_EQ(Document()["findings"]["adapters"], Json::parse(GetParam().adapters));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentAdapters,
+    testing::Values(
+        AdapterCase{"None", [](FakeIpHelper& ip) { ip.reads = {{}}; }, "[]"},
+        AdapterCase{"Refused", [](FakeIpHelper& ip) { ip.refused = true; }, "null"},
+        AdapterCase{"SizedNotRead", [](FakeIpHelper& ip) { ip.failedReads = {1}; }, "null"},
+        AdapterCase{"NoHardwareAddress",
+                    [](FakeIpHelper& ip) { ip.reads = {{FakeAdapter({}, "10.0.0.5", "")}}; },
+                    R"([{"ip": "10.0.0.5", "mac": null, "gateway": null}])"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The proxy as it is set, beside what the report shows of it.
+struct ProxyCase {
+  const char* name;
+  std::optional<std::string> enable;  // ProxyEnable's bytes
+  std::optional<std::string> server;
+  const char* proxy;  // JSON
+  const char* line;   // the report's
+};
+
+class DocumentProxy : public ReportDocument, public testing::WithParamInterface<ProxyCase> {};
+
+TEST_P(DocumentProxy, TellsOneForAllProtocolsFromNone) {
+  const std::string settings = R"(Software\Microsoft\Windows\CurrentVersion\Internet Settings)";
+  if (GetParam().enable) registry.SetValue(platform::kCurrentUser, settings, "ProxyEnable", *GetParam().enable);
+  if (GetParam().server) registry.SetString(platform::kCurrentUser, settings, "ProxyServer", *GetParam().server);
+  checking.OnStartCheck();
+  EXPECT_EQ(Document()["findings"]["proxy"], Json::parse(GetParam().proxy));
+  EXPECT_NE(checking.Report().Text().find(std::string("    -. Proxy Address : ") + GetParam().line + "\r\n"),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentProxy,
+    testing::Values(
+        ProxyCase{"ForAllProtocols", std::string("\x01\0\0\0", 4), "p5:3128",
+                  R"({"enabled": true, "server": "p5:3128", "webProxy": null})", ""},
+        ProxyCase{"PerProtocol", std::string("\x01\0\0\0", 4), "http=P1:80;https=p2:443",
+                  R"({"enabled": true, "server": "http=P1:80;https=p2:443", "webProxy": "p1:80"})", "p1:80"},
+        ProxyCase{"SwitchedOff", std::string("\0\0\0\0", 4), "http=p1:80",
+                  R"({"enabled": false, "server": "http=p1:80", "webProxy": null})", ""},
+        ProxyCase{"NotSet", std::nullopt, std::nullopt, R"({"enabled": null, "server": null, "webProxy": null})",
+                  ""}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Each component's status says how far its row came, with the versions of the file found and of
+// the one registered.
+struct ComponentCase {
+  const char* name;
+  std::function<void(ClientFixture&)> arrange;
+  CheckResult result;
+  std::size_t row;
+  std::string component;  // JSON, without its name
+};
+
+class DocumentComponents : public ReportDocument, public testing::WithParamInterface<ComponentCase> {};
+
+TEST_P(DocumentComponents, NameHowFarTheRowCame) {
+  const ComponentCase& c = GetParam();
+  c.arrange(*this);
+  EXPECT_EQ(checking.OnStartCheck(), c.result);
+  const Json components = Document(R"(C:\out\pc.json)", CodeOf(c.result))["findings"]["components"];
+  Json component = components[c.row];
+  component.erase("name");
+  EXPECT_EQ(component, Json::parse(c.component));
+  // Rows after the one that ended the run were never looked at.
+  for (std::size_t row = c.row + 1; row < kComponentCount; ++row) {
+    EXPECT_EQ(components[row]["status"], "notChecked") << row;
+  }
+}
+
+const std::string kCoreDll = R"(C:\\Program Files\\Veltora\\CALYRA Web 7.0\\VeltoraWebCore.dll)";
+const std::string kOldCoreDll = R"(C:\\Program Files\\Veltora\\CALYRA Web 7.0\\VeltoraWebCoreOld.dll)";
+
+void RemoveCoreRegistration(ClientFixture& f) {
+  f.registry.DeleteKey(platform::kClassesRoot, client::ServerKey(client::kCoreClass, "InprocServer32"));
+}
+
+const std::string kCoreFound = R"("foundPath": ")" + kCoreDll + R"(", "fileVersion": "7.0.2.0")";
+const std::string kCoreRegistered =
+    R"("registeredPath": ")" + kCoreDll + R"(", "registeredFileVersion": "7.0.2.0")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentComponents,
+    testing::Values(
+        ComponentCase{"NotRegisteredKeepsTheFoundFilesVersion", RemoveCoreRegistration,
+                      CheckResult::protocolModuleNotRegistered, 2,
+                      "{\"status\": \"notRegistered\", " + kCoreFound +
+                              R"(, "registeredPath": null, "registeredFileVersion": null, "objectTest": null, "objectError": null})"},
+        ComponentCase{"ObjectFailed",
+                      [](ClientFixture& f) { f.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered; },
+                      CheckResult::protocolModuleNotRegistered, 2,
+                      "{\"status\": \"objectFailed\", " + kCoreFound + ", " + kCoreRegistered +
+                              R"(, "objectTest": "failed", "objectError": "0x80040154"})"},
+        ComponentCase{"ObjectCrashed", [](ClientFixture& f) { f.com.crashes[client::kCoreClass] = 0xC0000005; },
+                      CheckResult::protocolModuleNotRegistered, 2,
+                      "{\"status\": \"objectCrashed\", " + kCoreFound + ", " + kCoreRegistered +
+                              R"(, "objectTest": "crashed", "objectError": "0xC0000005"})"},
+        ComponentCase{"ObjectHung", [](ClientFixture& f) { f.com.hangs = {client::kCoreClass}; },
+                      CheckResult::protocolModuleNotRegistered, 2,
+                      "{\"status\": \"objectHung\", " + kCoreFound + ", " + kCoreRegistered +
+                              R"(, "objectTest": "hung", "objectError": null})"},
+        ComponentCase{"FileMissing",
+                      [](ClientFixture& f) { f.files.RemoveFile(client::kInstallDir + R"(\VeltoraWebCore.dll)"); },
+                      CheckResult::notInstalled, 2,
+                      R"({"status": "fileMissing", "foundPath": null, "fileVersion": null, "registeredPath": null,
+                          "registeredFileVersion": null, "objectTest": null, "objectError": null})"},
+        ComponentCase{"RegisteredFileMissing",
+                      [](ClientFixture& f) {
+                        f.Register(client::kCoreClass, "InprocServer32",
+                                   client::kInstallDir + R"(\VeltoraWebCoreOld.dll)");
+                      },
+                      CheckResult::notInstalled, 2,
+                      "{\"status\": \"fileMissing\", " + kCoreFound + R"(, "registeredPath": ")" +
+                              kOldCoreDll +
+                              R"(", "registeredFileVersion": null, "objectTest": null, "objectError": null})"},
+        ComponentCase{"ExistenceOnlyOk", [](ClientFixture&) {}, CheckResult::passed, 6,
+                      R"({"status": "ok", "foundPath": "C:\\Program Files\\Veltora\\CALYRA Web 7.0\\Uninst.exe",
+                          "fileVersion": "3.1.40000.65535", "registeredPath": null, "registeredFileVersion": null,
+                          "objectTest": "existenceOnly", "objectError": null})"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ReportDocument, ARequestThatFailedHasNoStatus) {
+  xmlHttp.createResult = FakeXmlHttp::kFailed;
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::serverTestFailed);
+  EXPECT_EQ(Document(R"(C:\out\pc.json)", -1)["findings"]["serverTests"],
+            Json::parse(R"([{"name": "headers", "outcome": "failed", "status": null, "requestFailed": true}])"));
+}
+
 TEST_F(ReportDocument, AFailedRunNamesItsResultVerdictAdviceAndRepairFile) {
-  registry.DeleteKey(platform::kClassesRoot, client::ServerKey(client::kCoreClass, "InprocServer32"));
+  RemoveCoreRegistration(*this);
   EXPECT_EQ(checking.OnStartCheck(), CheckResult::protocolModuleNotRegistered);
   const Json document = Document(R"(C:\out\pc.json)", 5);
 
@@ -126,10 +289,85 @@ TEST_F(ReportDocument, AFailedRunNamesItsResultVerdictAdviceAndRepairFile) {
   const Json& found = document["findings"];
   EXPECT_EQ(document["result"]["verdict"], found["advice"][0]);
   EXPECT_TRUE(found["advice"][0].get<std::string>().starts_with("***** 생성된 레지스트리 파일 \"VeltoraWebCore_CLSID.reg"));
-  EXPECT_EQ(found["repairFiles"], Json::array({R"(C:\work\VeltoraWebCore_CLSID.reg)"}));
-  EXPECT_TRUE(found["components"][2]["registeredPath"].is_null());
+  EXPECT_EQ(document["actions"], Json::parse(R"([{"action": "writeRepairFile", "target": "C:\\work\\VeltoraWebCore_CLSID.reg",
+                                                  "done": true, "error": null}])"));
   EXPECT_TRUE(found["components"][4]["foundPath"].is_null());  // never reached
   EXPECT_TRUE(found["serverTests"].empty());
+}
+
+// A repair file that could not be written ends the verdict before its advice; the document still
+// names the verdict, and the file that was not written with the system's reason.
+TEST_F(ReportDocument, ARepairFileNotWrittenKeepsTheVerdictAndTellsWhy) {
+  RemoveCoreRegistration(*this);
+  files.createErrors["VeltoraWebCore_CLSID.reg"] = 5;
+  CommandLine command;
+  command.mode = CommandLine::Mode::check;
+  command.outPath = R"(C:\out\r.txt)";
+  command.jsonPath = R"(C:\out\r.json)";
+  UnattendedRun run(ports, command);
+  std::string failure;
+  ASSERT_EQ(run.Run(&failure), 9);
+  const Json document = Json::parse(files.outputFiles[R"(C:\out\r.json)"]);
+  EXPECT_TRUE(document["result"]["verdict"].get<std::string>().starts_with("***** 생성된 레지스트리 파일"));
+  EXPECT_EQ(document["findings"]["advice"], Json::array());
+  EXPECT_EQ(document["actions"], Json::parse(R"([{"action": "writeRepairFile", "target": "C:\\work\\VeltoraWebCore_CLSID.reg",
+                                                  "done": false, "error": 5}])"));
+}
+
+TEST_F(ReportDocument, KillBitKeysAreActionsWithTheirFullPaths) {
+  registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::killBitSet);
+  const Json actions = Document(R"(C:\out\pc.json)", 8)["actions"];
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0]["action"], "removeKey");
+  EXPECT_EQ(actions[0]["target"],
+            R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Ext\Settings\{0D8708AD-A9F4-C810-A862-5D84D75FBB4D})");
+  EXPECT_EQ(actions[0]["done"], false);
+  EXPECT_EQ(actions[0]["error"], 2);
+  EXPECT_EQ(actions[1], Json({{"action", "removeKey"},
+                              {"target", "HKEY_LOCAL_MACHINE\\" + std::string(client::kKillBitKey)},
+                              {"done", true},
+                              {"error", nullptr}}));
+}
+
+// Texts are written as their UTF-8 characters, which a person who opens the file can read.
+TEST_F(ReportDocument, KoreanTextIsWrittenAsCharacters) {
+  checking.OnStartCheck();
+  const std::string bytes = (Document(), files.outputFiles[R"(C:\out\pc.json)"]);
+  EXPECT_NE(bytes.find("클라이언트"), std::string::npos);
+  EXPECT_EQ(bytes.find("\\u"), std::string::npos);
+}
+
+// A clean-up after a check: the document saved then is the clean-up's alone.
+TEST_F(ReportDocument, ACleanupAfterACheckLeavesNoCheckResultBehind) {
+  RemoveCoreRegistration(*this);
+  view.host = "h";
+  view.answers = {true};
+  EXPECT_EQ(session.OnStartCheck(), CheckResult::protocolModuleNotRegistered);
+  system.now.minute = 30;
+  session.OnCleanupStandardUsers();
+  ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
+  const Json document = Json::parse(files.outputFiles.at("pc.json"));
+  EXPECT_EQ(document["kind"], "cleanup");
+  EXPECT_EQ(document["run"]["startTimeLocal"], "2026-12-10T09:30:07+09:00");
+  for (const char* key : {"host", "result", "findings", "actions"}) EXPECT_FALSE(document.contains(key)) << key;
+  EXPECT_EQ(Rendered(document), session.Report().Text());
+}
+
+// Declining to run without a host is a run of its own: no result, nothing of the run before.
+TEST_F(ReportDocument, DecliningLeavesNothingOfTheRunBefore) {
+  view.answers = {true, false};
+  session.OnStartCheck();
+  system.now.minute = 30;
+  EXPECT_EQ(session.OnStartCheck(), std::nullopt);
+  ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
+  const Json document = Json::parse(files.outputFiles.at("pc.json"));
+  EXPECT_EQ(document["run"]["startTimeLocal"], "2026-12-10T09:30:07+09:00");
+  EXPECT_TRUE(document["result"].is_null());
+  EXPECT_TRUE(document["findings"]["installFolder"].is_null());
+  EXPECT_TRUE(document["findings"]["adapters"].is_null());
+  EXPECT_EQ(document["findings"]["components"][0]["status"], "notChecked");
+  EXPECT_EQ(document["report"], Json::array());
 }
 
 // A byte that is no UTF-8 costs its own text, never the document.
@@ -214,6 +452,8 @@ TEST_F(ReportDocument, ACleanupThatDidNotStartHasNoUndoFileAndNoRows) {
   EXPECT_EQ(Rendered(document), cleaning.Report().Text());
 }
 #endif
+
+TEST(IsoTimeTest, UtcEndsInZ) { EXPECT_EQ(IsoUtcTime({2026, 12, 10, 0, 5, 7, 0}), "2026-12-10T00:05:07Z"); }
 
 TEST(IsoTimeTest, CarriesTheOffsetEitherSideOfUtc) {
   EXPECT_EQ(IsoTime({2026, 1, 2, 3, 4, 5, 540}), "2026-01-02T03:04:05+09:00");

@@ -2,6 +2,7 @@
 // carries both out.
 #include "checks/verdict.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
@@ -19,6 +20,13 @@ const std::string kMachineKey =
 
 const std::string kUserKeyStays =
     R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Ext\Settings\{0D8708AD-A9F4-C810-A862-5D84D75FBB4D} 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다.)";
+const std::string kUserKeyPath = "HKEY_CURRENT_USER\\" + kUserKey;
+const std::string kMachineKeyPath = "HKEY_LOCAL_MACHINE\\" + kMachineKey;
+
+MATCHER_P3(IsRemoval, target, done, error, "") {
+  return arg.kind == ActionRecord::Kind::removeKey && arg.target == target && arg.done == done && arg.error == error;
+}
+
 const std::string kMachineKeyStays =
     R"(HKEY_LOCAL_MACHINE\Software\Microsoft\Internet Explorer\ActiveX Compatibility\{0D8708AD-A9F4-C810-A862-5D84D75FBB4D} 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다.)";
 
@@ -89,7 +97,7 @@ TEST(VerdictRepairFile, EveryFileItNamesHasATemplateAndEveryTemplateAName) {
 
 TEST(KillBitRemoval, WithoutKeysReportsBothAsStaying) {
   FakeRegistry registry;
-  const std::vector<ReportLine> lines = RemoveKillBitKeys(registry);
+  const auto [lines, actions] = RemoveKillBitKeys(registry);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].level, 0);
   EXPECT_EQ(lines[0].text, "해당 키를 삭제합니다.");
@@ -97,6 +105,8 @@ TEST(KillBitRemoval, WithoutKeysReportsBothAsStaying) {
   EXPECT_EQ(lines[1].text, kUserKeyStays);
   EXPECT_EQ(lines[2].level, 1);
   EXPECT_EQ(lines[2].text, kMachineKeyStays);
+  EXPECT_THAT(actions, testing::ElementsAre(IsRemoval(kUserKeyPath, false, std::optional<long>(2)),
+                                            IsRemoval(kMachineKeyPath, false, std::optional<long>(2))));
   EXPECT_EQ(registry.OpenHandles(), 0);
 }
 
@@ -104,10 +114,13 @@ TEST(KillBitRemoval, TriesTheMachineKeyWhenTheUserKeyStays) {
   FakeRegistry registry;
   registry.CreateKey(platform::kCurrentUser, kUserKey + R"(\iexplore)");  // one delete call cannot remove it
   registry.CreateKey(platform::kLocalMachine, kMachineKey);
-  const std::vector<ReportLine> lines = RemoveKillBitKeys(registry);
+  const auto [lines, actions] = RemoveKillBitKeys(registry);
 
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].text, kUserKeyStays);
+  // A key with subkeys refuses the single delete: access denied.
+  EXPECT_THAT(actions, testing::ElementsAre(IsRemoval(kUserKeyPath, false, std::optional<long>(5)),
+                                            IsRemoval(kMachineKeyPath, true, std::nullopt)));
   EXPECT_TRUE(registry.KeyExists(platform::kCurrentUser, kUserKey));
   EXPECT_FALSE(registry.KeyExists(platform::kLocalMachine, kMachineKey));
 }
@@ -115,7 +128,7 @@ TEST(KillBitRemoval, TriesTheMachineKeyWhenTheUserKeyStays) {
 TEST(KillBitRemoval, DeletesTheUserKeyUnderItsRealName) {
   FakeRegistry registry;
   registry.CreateKey(platform::kCurrentUser, kUserKey);
-  const std::vector<ReportLine> lines = RemoveKillBitKeys(registry);
+  const std::vector<ReportLine> lines = RemoveKillBitKeys(registry).lines;
 
   EXPECT_FALSE(registry.KeyExists(platform::kCurrentUser, kUserKey));
   ASSERT_EQ(lines.size(), 2u);
@@ -139,11 +152,13 @@ TEST(VerdictInTheSession, KillBitAdviceIsEveryLineAfterTheSeparator) {
                  "\n"
                  "모든 검사 프로세스가 완료되었습니다.\n")))
       << f.session.Report().Text();
-  EXPECT_EQ(f.session.Report().Found().advice,
+  const CheckRecord& record = f.session.Run().check;
+  EXPECT_EQ(record.advice,
             (std::vector<std::string>{
                 "***** 테스트 실패 : 브라우저의 인터넷 설정으로 인하여 CALYRA Web 7.0 클라이언트의 작동이 제한되고 있습니다.",
                 "해당 키를 삭제합니다.", kUserKeyStays}));
-  EXPECT_TRUE(f.session.Report().Found().repairFiles.empty());
+  EXPECT_THAT(record.actions, testing::ElementsAre(IsRemoval(kUserKeyPath, false, std::optional<long>(2)),
+                                                   IsRemoval(kMachineKeyPath, true, std::nullopt)));
   EXPECT_FALSE(f.registry.KeyExists(platform::kLocalMachine, kMachineKey));
   EXPECT_EQ(f.registry.OpenHandles(), 0);
 }
@@ -160,16 +175,21 @@ TEST(VerdictInTheSession, ARepairFileIsWrittenAndRecordedBeforeItsAdvice) {
       "***** 생성된 레지스트리 파일 \"PROTOCOL_Handler.reg\" 를 등록하시고 테스트를 새로 진행하시기 바랍니다.";
   EXPECT_TRUE(f.session.Report().Text().ends_with(
       Transcript("{--}\n" + advice + "\n\n모든 검사 프로세스가 완료되었습니다.\n")));
-  EXPECT_EQ(f.session.Report().Found().advice, std::vector<std::string>{advice});
-  EXPECT_EQ(f.session.Report().Found().repairFiles.size(), 1u);
+  const CheckRecord& record = f.session.Run().check;
+  EXPECT_EQ(record.advice, std::vector<std::string>{advice});
+  ASSERT_EQ(record.actions.size(), 1u);
+  EXPECT_EQ(record.actions[0].kind, ActionRecord::Kind::writeRepairFile);
+  EXPECT_EQ(record.actions[0].target, R"(C:\work\PROTOCOL_Handler.reg)");
+  EXPECT_TRUE(record.actions[0].done);
+  EXPECT_EQ(record.actions[0].error, std::nullopt);
 }
 
 TEST(VerdictInTheSession, APassedRunHasNoAdvice) {
   ClientFixture f;
   f.view.answers = {true};
   f.session.OnStartCheck();
-  EXPECT_TRUE(f.session.Report().Found().advice.empty());
-  EXPECT_TRUE(f.session.Report().Found().repairFiles.empty());
+  EXPECT_TRUE(f.session.Run().check.advice.empty());
+  EXPECT_TRUE(f.session.Run().check.actions.empty());
   EXPECT_TRUE(f.files.outputFiles.empty());
 }
 
@@ -181,8 +201,13 @@ TEST(VerdictRepairFile, FailureToWriteLeavesTheRunWithFileError) {
 
   EXPECT_THROW(f.session.OnStartCheck(), FileError);
   EXPECT_TRUE(f.session.Report().Text().ends_with(Transcript("{--}\n")));
-  EXPECT_TRUE(f.session.Report().Found().advice.empty());
-  EXPECT_TRUE(f.session.Report().Found().repairFiles.empty());
+  // The file that was not written is on record, with the system's reason.
+  const CheckRecord& record = f.session.Run().check;
+  EXPECT_TRUE(record.advice.empty());
+  ASSERT_EQ(record.actions.size(), 1u);
+  EXPECT_FALSE(record.actions[0].done);
+  EXPECT_EQ(record.actions[0].error, 5);
+  EXPECT_EQ(f.session.Run().result, CheckResult::protocolHandlerBroken);
   EXPECT_EQ(f.com.initializeCount, f.com.uninitializeCount);
   EXPECT_EQ(f.registry.OpenHandles(), 0);
 }

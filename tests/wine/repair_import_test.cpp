@@ -147,7 +147,7 @@ struct RepairCase {
   int code;
   const char* fileName;
 
-  void Write(platform::FileSystem& files, platform::System& system, const DiagState& state) const {
+  void Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
     WriteRepairFile(*RepairFileFor(static_cast<CheckResult>(code)), files, system, state);
   }
 };
@@ -205,7 +205,7 @@ protected:
   }
 
   // Writes the file, notes which keys its import will create, imports it and parses what was written.
-  ParsedFile WriteAndImport(const RepairCase& repair, const DiagState& state, unsigned osMajorVersion) {
+  ParsedFile WriteAndImport(const RepairCase& repair, const CheckRecord& state, unsigned osMajorVersion) {
     m_system.osMajorVersion = osMajorVersion;
     repair.Write(m_files, m_system, state);
     ParsedFile parsed = ParseFile(ScriptText(m_system, ReadFileBytes(repair.fileName)));
@@ -228,13 +228,13 @@ private:
   std::set<std::string> m_createdKeys;
 };
 
-DiagState ClientState() {
-  DiagState state;
-  state.m_strInstallDir = R"(C:\Program Files\Veltora\클라이언트)";
+CheckRecord ClientState() {
+  CheckRecord state;
+  state.installFolder = InstallFolderRecord{R"(C:\Program Files\Veltora\클라이언트)", true};
   state.components[0].foundPath = R"(C:\windows\system32\VelUpdCtl.ocx)";
-  state.components[1].foundPath = state.m_strInstallDir + R"(\VeltoraWebIface.dll)";
-  state.components[2].foundPath = state.m_strInstallDir + R"(\VeltoraWebCore.dll)";
-  state.components[4].foundPath = state.m_strInstallDir + R"(\VeltoraWebTray.exe)";
+  state.components[1].foundPath = state.InstallDir() + R"(\VeltoraWebIface.dll)";
+  state.components[2].foundPath = state.InstallDir() + R"(\VeltoraWebCore.dll)";
+  state.components[4].foundPath = state.InstallDir() + R"(\VeltoraWebTray.exe)";
   return state;
 }
 
@@ -260,25 +260,25 @@ INSTANTIATE_TEST_SUITE_P(Files, RepairImportAll,
                          });
 
 TEST_F(RepairImport, InsertedPathsReadBackAsGivenAndTheKoreanTextSurvives) {
-  const DiagState state = ClientState();
+  const CheckRecord state = ClientState();
   WriteAndImport(kRepairCases[2], state, 5);
 
   const std::string clsid = R"(CLSID\{51BA3E78-ECB2-16F4-A22E-A41505A64625})";
   const std::string typelib = R"(TypeLib\{ABD65AEF-F006-4E7A-580E-9CE7DCF75952}\1.0)";
-  EXPECT_EQ(ReadString(clsid + R"(\InprocServer32)", ""), state.components[1].foundPath);
-  EXPECT_EQ(ReadString(typelib + R"(\0\win32)", ""), state.components[1].foundPath);
-  EXPECT_EQ(ReadString(typelib + R"(\HELPDIR)", ""), state.m_strInstallDir);
+  EXPECT_EQ(ReadString(clsid + R"(\InprocServer32)", ""), *state.components[1].foundPath);
+  EXPECT_EQ(ReadString(typelib + R"(\0\win32)", ""), *state.components[1].foundPath);
+  EXPECT_EQ(ReadString(typelib + R"(\HELPDIR)", ""), state.InstallDir());
   EXPECT_EQ(ReadString(typelib, ""), "VelHttp 1.0 형식 라이브러리");
   EXPECT_TRUE(KeyExists(clsid + R"(\Programmable)"));
 }
 
 TEST_F(RepairImport, HostileTextStaysInsideItsValue) {
-  DiagState state = ClientState();
+  CheckRecord state = ClientState();
   // Unescaped, these would close their value and import lines of their own: a key, a value on the
   // root, a value next to the server path. The doubled backslash of the first section line alone
   // makes the editor refuse it, hence the root section that needs no backslash.
-  state.m_strInstallDir = "C:\\Evil\"\r\n[HKEY_CLASSES_ROOT\\Evil]\r\n@=\"injected\"\r\n[HKEY_CLASSES_ROOT]\r\n"
-                          "\"MendrelDiagEvil\"=\"injected";
+  state.installFolder = InstallFolderRecord{"C:\\Evil\"\r\n[HKEY_CLASSES_ROOT\\Evil]\r\n@=\"injected\"\r\n[HKEY_CLASSES_ROOT]\r\n"
+                          "\"MendrelDiagEvil\"=\"injected", true};
   state.components[4].foundPath = "C:\\Tray.exe\"\r\n\"Injected\"=\"1";
   WriteAndImport(kRepairCases[4], state, 5);
 
@@ -312,7 +312,7 @@ TEST_F(RepairImport, FileHeldOpenWithoutSharingIsASharingViolation) {
 TEST_F(RepairImport, SecondWriteReplacesTheFileOnDisk) {
   kRepairCases[3].Write(m_files, m_system, ClientState());
   const std::string once = ReadFileBytes("VeltoraWebCore_CLSID.reg");
-  DiagState longer = ClientState();
+  CheckRecord longer = ClientState();
   longer.components[2].foundPath = std::string(300, 'x');
   kRepairCases[3].Write(m_files, m_system, longer);
 

@@ -161,16 +161,16 @@ private:
 TEST_F(ProxyUnderWine, ReadFromTheCurrentUsersSettings) {
   Win32Registry registry;
   SetProxy(1, "http=Proxy.Local:3128;https=p2:8443");
-  EXPECT_EQ(ReadProxyAddress(registry), "proxy.local:3128");
+  EXPECT_EQ(ReadProxySetting(registry).webProxy.value_or(""), "proxy.local:3128");
   SetProxy(0, "http=Proxy.Local:3128");
-  EXPECT_EQ(ReadProxyAddress(registry), "");
+  EXPECT_EQ(ReadProxySetting(registry).webProxy.value_or(""), "");
 }
 
 // Letters outside the code page too: the list comes in whole, and only ASCII letters are lowered.
 TEST_F(ProxyUnderWine, LowerCasesAsciiLettersOnly) {
   Win32Registry registry;
   SetProxy(1, "http=갂Proxy.Ăn:3128");
-  EXPECT_EQ(ReadProxyAddress(registry), "갂proxy.Ăn:3128");
+  EXPECT_EQ(ReadProxySetting(registry).webProxy.value_or(""), "갂proxy.Ăn:3128");
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// What a check run found and did, filled once as it goes: the report's advice, the repair files and
+// the document are all made from it. A value the run did not reach stays empty (no value).
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/component_catalogue.h"
+#include "nettest/server_tests.h"
+#include "platform/files.h"
+#include "sysinfo/system_information.h"
+
+// How far a component's row came; notChecked until its check reaches a verdict. The document names
+// both enumerations in their order.
+enum class ComponentStatus { notChecked, ok, fileMissing, notRegistered, objectFailed, objectCrashed, objectHung };
+
+// What its object test came to; existenceOnly: the row is only checked for existence.
+enum class ObjectTestOutcome { created, failed, crashed, hung, existenceOnly };
+
+struct ComponentRecord {
+  ComponentStatus status = ComponentStatus::notChecked;
+  std::optional<std::string> foundPath;
+  std::optional<platform::FileVersion> fileVersion;  // the found file's, when it has a version resource
+  std::optional<std::string> registeredPath;
+  std::optional<platform::FileVersion> registeredFileVersion;
+  std::optional<ObjectTestOutcome> objectTest;
+  std::optional<unsigned long> objectError;  // failed: the HRESULT; crashed: the exception code
+
+  // The version the row's report line shows and the core's build gate reads: the registered file's
+  // when the registration was checked, else the found file's; 0.0.0.0 without one.
+  platform::FileVersion ShownVersion() const {
+    return registeredPath ? registeredFileVersion.value_or(platform::FileVersion{})
+                          : fileVersion.value_or(platform::FileVersion{});
+  }
+};
+
+struct InstallFolderRecord {
+  std::optional<std::string> path;  // none: no product key or no Install_Dir value
+  bool exists = false;
+};
+
+// Something the run changed or wrote.
+struct ActionRecord {
+  enum class Kind { writeRepairFile, removeKey };
+  Kind kind;
+  std::string target;         // the file's full path, the key's full path
+  bool done = false;
+  std::optional<long> error;  // the system's code when not done
+};
+
+struct CheckRecord {
+  std::string host;  // empty: none given
+  std::optional<SystemFacts> system;
+  std::optional<InstallFolderRecord> installFolder;
+  std::optional<bool> protocolHandlerRegistered;
+  std::optional<bool> killBitSet;
+  std::array<ComponentRecord, kComponentCount> components;  // one per catalogue row, in row order
+  ServerTestRecords serverTests;
+  // The verdict: the lines after the verdict separator, and what it did.
+  std::vector<std::string> advice;
+  std::vector<ActionRecord> actions;
+
+  // The install folder the checks found, or the empty text.
+  std::string InstallDir() const { return installFolder ? installFolder->path.value_or("") : std::string(); }
+};
