@@ -344,7 +344,7 @@ TEST_F(ReportDocument, ACleanupAfterACheckLeavesNoCheckResultBehind) {
   view.host = "h";
   view.answers = {true};
   EXPECT_EQ(session.OnStartCheck(), CheckResult::protocolModuleNotRegistered);
-  system.now.minute = 30;
+  system.utcNow.minute = 30;
   session.OnCleanupStandardUsers();
   ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
   const Json document = Json::parse(files.outputFiles.at("pc.json"));
@@ -358,7 +358,7 @@ TEST_F(ReportDocument, ACleanupAfterACheckLeavesNoCheckResultBehind) {
 TEST_F(ReportDocument, DecliningLeavesNothingOfTheRunBefore) {
   view.answers = {true, false};
   session.OnStartCheck();
-  system.now.minute = 30;
+  system.utcNow.minute = 30;
   EXPECT_EQ(session.OnStartCheck(), std::nullopt);
   ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
   const Json document = Json::parse(files.outputFiles.at("pc.json"));
