@@ -25,7 +25,8 @@ private:
 
 }  // namespace
 
-bool RunWatch::Run(std::chrono::seconds limit, std::function<void()> work) {
+RunWatch::End RunWatch::Run(std::chrono::seconds limit, std::function<void()> work,
+                            std::chrono::milliseconds handOver) {
   // The worker owns the state before it starts: whatever the limit, it has begun the run.
   m_owner = Owner::worker;
   m_worker = std::thread([this, work = std::move(work)] {
@@ -43,16 +44,19 @@ bool RunWatch::Run(std::chrono::seconds limit, std::function<void()> work) {
   });
   std::unique_lock lock(m_lock);
   if (!m_changed.wait_for(lock, limit, [&] { return m_ended; })) {
-    m_changed.wait(lock, [&] { return m_owner == Owner::nobody; });
+    if (!m_changed.wait_for(lock, handOver, [&] { return m_owner == Owner::nobody; })) {
+      m_stuck = true;
+      return End::stuck;
+    }
     if (!m_ended) {
       m_owner = Owner::watcher;
-      return false;
+      return End::stopped;
     }
   }
   lock.unlock();
   m_worker.join();
   if (m_failure) std::rethrow_exception(m_failure);
-  return true;
+  return End::ended;
 }
 
 void RunWatch::Join() {
@@ -74,7 +78,7 @@ void RunWatch::Leave() {
 void RunWatch::Return() {
   std::unique_lock lock(m_lock);
   m_changed.wait(lock, [&] { return m_owner != Owner::watcher; });
-  if (m_owner == Owner::abandoned) throw Abandoned{};
+  if (m_owner == Owner::abandoned || m_stuck) throw Abandoned{};
   m_owner = Owner::worker;
 }
 

@@ -32,10 +32,19 @@ public:
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
 
-  // Runs work on a worker thread and waits for its end at most limit. True when it ended (what it
-  // threw is thrown here); false when the limit passed first: the caller owns the run's state from
-  // then on, and the work never goes on.
-  bool Run(std::chrono::seconds limit, std::function<void()> work);
+  enum class End {
+    ended,    // within the limit; what the work threw is thrown by Run
+    stopped,  // the limit passed: the caller owns the run's state from then on, and the work never goes on
+    stuck,    // the limit passed and the worker waits in a call that does not hand the state over (a device
+              // that never answers): the state stays the worker's, and nobody may read it
+  };
+  // How long after the limit a worker may take to reach a watched wait before it counts as stuck.
+  static constexpr std::chrono::seconds kHandOverTime{10};
+
+  // Runs work on a worker thread and waits for its end at most limit, then for the state at most
+  // handOver.
+  End Run(std::chrono::seconds limit, std::function<void()> work,
+          std::chrono::milliseconds handOver = kHandOverTime);
 
   // Waits for the worker. After a time-out it leaves at its next step, without touching the run's
   // state: this returns only once the port call it waits in has returned. The program does not wait:
@@ -67,6 +76,7 @@ private:
   std::condition_variable m_changed;
   Owner m_owner = Owner::worker;
   bool m_ended = false;
+  bool m_stuck = false;  // the watcher gave up on the worker: it leaves at its next watched wait
   std::exception_ptr m_failure;
   std::thread m_worker;
 };

@@ -140,6 +140,7 @@ int UnattendedRun::Run(std::string* failure) {
 }
 
 std::string UnattendedRun::SummaryLine() const {
+  if (m_stuck) return {};
   return RunSummaryLine(m_session.DocumentBytes(m_status), m_documentPath);
 }
 
@@ -190,7 +191,7 @@ template <typename Command>
 int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failure, Command run) {
   int status = 0;
   std::string trailer;
-  const bool ended = m_watch.Run(std::chrono::seconds(m_command.timeoutSeconds), [&] {
+  const RunWatch::End end = m_watch.Run(std::chrono::seconds(m_command.timeoutSeconds), [&] {
     try {
       status = run();
     } catch (const FileError& error) {
@@ -203,7 +204,13 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
       status = StatusOf(ExitStatus::runBrokenOff);
     }
   });
-  if (!ended) {
+  if (end == RunWatch::End::stuck) {
+    // The run's state is still the worker's: nothing of it may be read, so no file is written.
+    m_stuck = true;
+    *failure = TimedOutLine(m_command) + "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다.";
+    return StatusOf(ExitStatus::timedOut);
+  }
+  if (end == RunWatch::End::stopped) {
     trailer = TimedOutLine(m_command);
     status = StatusOf(ExitStatus::timedOut);
   }

@@ -110,7 +110,8 @@ public:
   int Run(std::string* failure);
 
   // For a fleet engine that keeps a program's last line of standard output: one line of compact
-  // JSON, ending in CR LF, of the run that Run ended.
+  // JSON, ending in CR LF, of the run that Run ended; empty for a run stuck past its time limit,
+  // whose state cannot be read.
   std::string SummaryLine() const;
 
   const DiagSession& Session() const { return m_session; }
@@ -128,5 +129,6 @@ private:
   ReportOnlyView m_view;
   DiagSession m_session;
   int m_status = 0;
+  bool m_stuck = false;  // the time limit passed while the run waited where it could not be stopped
   std::optional<std::string> m_documentPath;  // the document's full path, once written
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ struct WatchedRequestRun : testing::Test, FakePorts {
 // keeps it; once the answer comes the work leaves without a further step, releasing its object.
 TEST_F(WatchedRequestRun, WhenTheLimitPassesTheWatcherKeepsTheStateAsTheRequestLeftIt) {
   xmlHttp.HoldSends();
-  EXPECT_FALSE(watch.Run(1s, [&] { Request(); }));
+  EXPECT_EQ(watch.Run(1s, [&] { Request(); }), RunWatch::End::stopped);
   EXPECT_EQ(lines, std::vector<std::string>{"before"});
   lines.push_back("stopped");
   xmlHttp.ReleaseSends();
@@ -45,21 +46,41 @@ TEST_F(WatchedRequestRun, WhenTheLimitPassesTheWatcherKeepsTheStateAsTheRequestL
 }
 
 TEST_F(WatchedRequestRun, AWorkThatEndsInTimeIsWholeAndItsFailureIsTheCallers) {
-  EXPECT_TRUE(watch.Run(600s, [&] { Request(); }));
+  EXPECT_EQ(watch.Run(600s, [&] { Request(); }), RunWatch::End::ended);
   EXPECT_EQ(lines, (std::vector<std::string>{"before", "after"}));
 
   RunWatch failing;
   EXPECT_THROW(failing.Run(600s, [] { throw std::runtime_error("out of memory"); }), std::runtime_error);
 }
 
+// A worker held in a call that is not watched never hands its state over: the watcher gives up on it
+// without reading it, and the work leaves at its next watched wait without a further step.
+TEST_F(WatchedRequestRun, AWorkerStuckOutsideAWatchedCallKeepsItsState) {
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  const RunWatch::End end = watch.Run(
+      1s,
+      [&] {
+        lines.push_back("stuck");
+        const std::lock_guard passing(gate);
+        Request();
+      },
+      0ms);
+  EXPECT_EQ(end, RunWatch::End::stuck);
+  closed.unlock();
+  watch.Join();
+  EXPECT_EQ(lines, (std::vector<std::string>{"stuck", "before"}));
+}
+
 // A test creation is watched as a request is; the apartment calls pass through.
 TEST_F(WatchedRequestRun, ObjectCreationsAndTheApartmentReachTheRealPort) {
   com.answers["{C}"] = 0;
   long hresult = -1;
-  EXPECT_TRUE(watch.Run(600s, [&] {
+  const RunWatch::End end = watch.Run(600s, [&] {
     const platform::ComApartment apartment(watched.All().com);
     hresult = watched.All().com.CreateAndRelease("{C}", platform::kClassContextInproc, "{I}").hresult;
-  }));
+  });
+  EXPECT_EQ(end, RunWatch::End::ended);
   EXPECT_EQ(hresult, 0);
   EXPECT_EQ(com.creations.size(), 1u);
   EXPECT_EQ(com.initializeCount, 1);
