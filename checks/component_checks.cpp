@@ -54,8 +54,8 @@ void ReportCreationFailure(CheckContext& ctx, int level, const platform::ObjectC
     case platform::ObjectCreation::Outcome::hung:
       component.status = ComponentStatus::objectHung;
       component.objectTest = ObjectTestOutcome::hung;
-      ctx.report.AppendReportLine(level, "모듈이 " + std::to_string(platform::kObjectCreationTimeLimitSeconds) +
-                                             "초 안에 객체를 만들지 못했습니다. 응답이 없습니다.");
+      ctx.report.AppendReportLine(level, Concat("모듈이 ", std::to_string(platform::kObjectCreationTimeLimitSeconds)),
+                                  "초 안에 객체를 만들지 못했습니다. 응답이 없습니다.");
       return;
   }
 }
