@@ -11,6 +11,13 @@ long OpenKey(Registry& registry, KeyHandle parent, const std::string& path, std:
   return status;
 }
 
+long CreateKey(Registry& registry, KeyHandle parent, const std::string& path, std::uint32_t access, RegKey* key) {
+  KeyHandle handle = 0;
+  const long status = registry.CreateKey(parent, path, access, &handle);
+  *key = status == kErrorSuccess ? RegKey(registry, handle) : RegKey();
+  return status;
+}
+
 long OpenSubkeyAt(Registry& registry, KeyHandle key, std::uint32_t index, std::uint32_t access, RegKey* child,
                   long* opened) {
   KeyHandle handle = 0;

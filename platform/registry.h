@@ -77,6 +77,11 @@ public:
   virtual long KeyLocation(KeyHandle key, std::u16string* location) = 0;
   // RegQueryInfoKeyW: *info is set only on success.
   virtual long QueryKeyInfo(KeyHandle key, KeyInfo* info) = 0;
+  // RegCreateKeyExW: opens parent\path, creating the keys that do not exist on the way; *key is set
+  // only on success.
+  virtual long CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) = 0;
+  // RegSetValueExW of a REG_SZ value: the text (UTF-8) stored in UTF-16 with its terminating zero.
+  virtual long SetStringValue(KeyHandle key, const std::string& name, const std::string& text) = 0;
 };
 
 // Owns an open key and closes it on every path.
@@ -111,6 +116,9 @@ private:
 
 // Opens parent\path; on failure returns the error and leaves *key empty.
 long OpenKey(Registry& registry, KeyHandle parent, const std::string& path, std::uint32_t access, RegKey* key);
+
+// Registry::CreateKey with an owner: on failure returns the error and leaves *key empty.
+long CreateKey(Registry& registry, KeyHandle parent, const std::string& path, std::uint32_t access, RegKey* key);
 
 // Registry::OpenSubkeyAt with an owner: *child holds the subkey when both codes are 0, else is empty.
 long OpenSubkeyAt(Registry& registry, KeyHandle key, std::uint32_t index, std::uint32_t access, RegKey* child,

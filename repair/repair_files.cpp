@@ -10,73 +10,73 @@
 namespace {
 
 constexpr RegSection kProtocolSections[] = {
-    {kProtocolHandlerKey, {R"(@="VELTORA(c) S-HTTP Client Pluggable Protocol")", R"("CLSID"="%CLSID%")"}},
+    {kProtocolHandlerKey, {{"@", "VELTORA(c) S-HTTP Client Pluggable Protocol"}, {"CLSID", "%CLSID%"}}},
     {kNameSpaceHandlerKey,
-     {R"(@="VELTORA(c) S-HTTP Client Pluggable Protocol")", R"("CLSID"="%CLSID%")", R"("Pattern1"="")"}},
+     {{"@", "VELTORA(c) S-HTTP Client Pluggable Protocol"}, {"CLSID", "%CLSID%"}, {"Pattern1", ""}}},
 };
 constexpr RegTemplate kProtocolTemplate = {kHttpWrapRegistration, kProtocolSections};
 
 // The last line is left open: the system folder, a quote and the line end close it.
 constexpr RegSection kUpdaterSections[] = {
-    {R"(CLSID\%CLSID%)", {R"(@="CALYRA Updater Control")"}},
-    {R"(CLSID\%CLSID%\Control)", {R"(@="")"}},
-    {R"(CLSID\%CLSID%\InprocServer32)", {R"(@="##########")", R"("ThreadingModel"="Apartment")"}},
-    {R"(CLSID\%CLSID%\MiscStatus)", {R"(@="0")"}},
-    {R"(CLSID\%CLSID%\MiscStatus\1)", {R"(@="131473")"}},
-    {R"(CLSID\%CLSID%\ProgID)", {R"(@="%PROGID%")"}},
-    {R"(CLSID\%CLSID%\ToolboxBitmap32)", {R"(@="##########, 1")"}},
-    {R"(CLSID\%CLSID%\TypeLib)", {R"(@="%TYPELIB%")"}},
-    {R"(CLSID\%CLSID%\Version)", {R"(@="1.0")"}},
+    {R"(CLSID\%CLSID%)", {{"@", "CALYRA Updater Control"}}},
+    {R"(CLSID\%CLSID%\Control)", {{"@", ""}}},
+    {R"(CLSID\%CLSID%\InprocServer32)", {{"@", "##########"}, {"ThreadingModel", "Apartment"}}},
+    {R"(CLSID\%CLSID%\MiscStatus)", {{"@", "0"}}},
+    {R"(CLSID\%CLSID%\MiscStatus\1)", {{"@", "131473"}}},
+    {R"(CLSID\%CLSID%\ProgID)", {{"@", "%PROGID%"}}},
+    {R"(CLSID\%CLSID%\ToolboxBitmap32)", {{"@", "##########, 1"}}},
+    {R"(CLSID\%CLSID%\TypeLib)", {{"@", "%TYPELIB%"}}},
+    {R"(CLSID\%CLSID%\Version)", {{"@", "1.0"}}},
     {R"(TypeLib\%TYPELIB%)", {}},
-    {R"(TypeLib\%TYPELIB%\1.0)", {R"(@="VelUpdCtl ActiveX Control module")"}},
+    {R"(TypeLib\%TYPELIB%\1.0)", {{"@", "VelUpdCtl ActiveX Control module"}}},
     {R"(TypeLib\%TYPELIB%\1.0\0)", {}},
-    {R"(TypeLib\%TYPELIB%\1.0\0\win32)", {R"(@="##########")"}},
-    {R"(TypeLib\%TYPELIB%\1.0\FLAGS)", {R"(@="2")"}},
-    {R"(TypeLib\%TYPELIB%\1.0\HELPDIR)", {R"(@=")"}},
+    {R"(TypeLib\%TYPELIB%\1.0\0\win32)", {{"@", "##########"}}},
+    {R"(TypeLib\%TYPELIB%\1.0\FLAGS)", {{"@", "2"}}},
+    {R"(TypeLib\%TYPELIB%\1.0\HELPDIR)", {{"@", "%FOLDER%"}}},
 };
 constexpr RegTemplate kUpdaterTemplate = {kUpdaterRegistration, kUpdaterSections};
 
 // The last line is left open: the install folder, a quote and the line end close it.
 constexpr RegSection kInterfaceSections[] = {
-    {R"(CLSID\%CLSID%)", {R"(@="HttpWrap Class")", R"("AppID"="%APPID%")"}},
-    {R"(CLSID\%CLSID%\InprocServer32)", {R"(@="##########")", R"("ThreadingModel"="Apartment")"}},
-    {R"(CLSID\%CLSID%\ProgID)", {R"(@="%PROGID%")"}},
+    {R"(CLSID\%CLSID%)", {{"@", "HttpWrap Class"}, {"AppID", "%APPID%"}}},
+    {R"(CLSID\%CLSID%\InprocServer32)", {{"@", "##########"}, {"ThreadingModel", "Apartment"}}},
+    {R"(CLSID\%CLSID%\ProgID)", {{"@", "%PROGID%"}}},
     {R"(CLSID\%CLSID%\Programmable)", {}},
-    {R"(CLSID\%CLSID%\TypeLib)", {R"(@="%TYPELIB%")"}},
-    {R"(CLSID\%CLSID%\VersionIndependentProgID)", {R"(@="%VERSIONINDEPENDENTPROGID%")"}},
+    {R"(CLSID\%CLSID%\TypeLib)", {{"@", "%TYPELIB%"}}},
+    {R"(CLSID\%CLSID%\VersionIndependentProgID)", {{"@", "%VERSIONINDEPENDENTPROGID%"}}},
     {R"(TypeLib\%TYPELIB%)", {}},
-    {R"(TypeLib\%TYPELIB%\1.0)", {R"(@="VelHttp 1.0 형식 라이브러리")"}},
+    {R"(TypeLib\%TYPELIB%\1.0)", {{"@", "VelHttp 1.0 형식 라이브러리"}}},
     {R"(TypeLib\%TYPELIB%\1.0\0)", {}},
-    {R"(TypeLib\%TYPELIB%\1.0\0\win32)", {R"(@="##########")"}},
-    {R"(TypeLib\%TYPELIB%\1.0\FLAGS)", {R"(@="0")"}},
-    {R"(TypeLib\%TYPELIB%\1.0\HELPDIR)", {R"(@=")"}},
+    {R"(TypeLib\%TYPELIB%\1.0\0\win32)", {{"@", "##########"}}},
+    {R"(TypeLib\%TYPELIB%\1.0\FLAGS)", {{"@", "0"}}},
+    {R"(TypeLib\%TYPELIB%\1.0\HELPDIR)", {{"@", "%FOLDER%"}}},
 };
 constexpr RegTemplate kInterfaceTemplate = {kHttpWrapRegistration, kInterfaceSections};
 
 constexpr RegSection kCoreSections[] = {
-    {R"(CLSID\%CLSID%)", {R"(@="ProtoModule Class")", R"("AppID"="%APPID%")"}},
-    {R"(CLSID\%CLSID%\InprocServer32)", {R"(@="##########")", R"("ThreadingModel"="Apartment")"}},
-    {R"(CLSID\%CLSID%\ProgID)", {R"(@="%PROGID%")"}},
+    {R"(CLSID\%CLSID%)", {{"@", "ProtoModule Class"}, {"AppID", "%APPID%"}}},
+    {R"(CLSID\%CLSID%\InprocServer32)", {{"@", "##########"}, {"ThreadingModel", "Apartment"}}},
+    {R"(CLSID\%CLSID%\ProgID)", {{"@", "%PROGID%"}}},
     {R"(CLSID\%CLSID%\Programmable)", {}},
-    {R"(CLSID\%CLSID%\TypeLib)", {R"(@="%TYPELIB%")"}},
-    {R"(CLSID\%CLSID%\VersionIndependentProgID)", {R"(@="%VERSIONINDEPENDENTPROGID%")"}},
+    {R"(CLSID\%CLSID%\TypeLib)", {{"@", "%TYPELIB%"}}},
+    {R"(CLSID\%CLSID%\VersionIndependentProgID)", {{"@", "%VERSIONINDEPENDENTPROGID%"}}},
 };
 constexpr RegTemplate kCoreTemplate = {kCoreRegistration, kCoreSections};
 
 // The last line is left open: the install folder, a quote and the line end close it.
 constexpr RegSection kTraySections[] = {
-    {R"(CLSID\%CLSID%)", {R"(@="AgentMain Class")", R"("AppID"="%APPID%")"}},
-    {R"(CLSID\%CLSID%\LocalServer32)", {R"(@="##########")"}},
-    {R"(CLSID\%CLSID%\ProgID)", {R"(@="%PROGID%")"}},
+    {R"(CLSID\%CLSID%)", {{"@", "AgentMain Class"}, {"AppID", "%APPID%"}}},
+    {R"(CLSID\%CLSID%\LocalServer32)", {{"@", "##########"}}},
+    {R"(CLSID\%CLSID%\ProgID)", {{"@", "%PROGID%"}}},
     {R"(CLSID\%CLSID%\Programmable)", {}},
-    {R"(CLSID\%CLSID%\TypeLib)", {R"(@="%TYPELIB%")"}},
-    {R"(CLSID\%CLSID%\VersionIndependentProgID)", {R"(@="%VERSIONINDEPENDENTPROGID%")"}},
+    {R"(CLSID\%CLSID%\TypeLib)", {{"@", "%TYPELIB%"}}},
+    {R"(CLSID\%CLSID%\VersionIndependentProgID)", {{"@", "%VERSIONINDEPENDENTPROGID%"}}},
     {R"(TypeLib\%TYPELIB%)", {}},
-    {R"(TypeLib\%TYPELIB%\1.0)", {R"(@="VelAgent2 1.0 형식 라이브러리")"}},
+    {R"(TypeLib\%TYPELIB%\1.0)", {{"@", "VelAgent2 1.0 형식 라이브러리"}}},
     {R"(TypeLib\%TYPELIB%\1.0\0)", {}},
-    {R"(TypeLib\%TYPELIB%\1.0\0\win32)", {R"(@="##########")"}},
-    {R"(TypeLib\%TYPELIB%\1.0\FLAGS)", {R"(@="0")"}},
-    {R"(TypeLib\%TYPELIB%\1.0\HELPDIR)", {R"(@=")"}},
+    {R"(TypeLib\%TYPELIB%\1.0\0\win32)", {{"@", "##########"}}},
+    {R"(TypeLib\%TYPELIB%\1.0\FLAGS)", {{"@", "0"}}},
+    {R"(TypeLib\%TYPELIB%\1.0\HELPDIR)", {{"@", "%FOLDER%"}}},
 };
 constexpr RegTemplate kTrayTemplate = {kTrayRegistration, kTraySections};
 
@@ -98,21 +98,9 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 constexpr std::string_view kClassKeys = "CLSID\\";
 constexpr std::string_view kView32 = "Wow6432Node\\";
 
-// Section lines and value lines, joined by line ends, with an empty line between sections; the
-// last line gets no line end, so that an open value line can still be closed. The marks then take
-// the registration's identifiers, before any text of the machine's goes in.
-std::string TemplateText(const RegTemplate& script, bool wow64) {
-  std::string text;
-  for (const RegSection& section : script.sections) {
-    if (!text.empty()) text.append(kLineEnd).append(kLineEnd);
-    text.append("[HKEY_CLASSES_ROOT\\");
-    if (wow64 && section.key.starts_with(kClassKeys)) text.append(kView32);
-    text.append(section.key).append("]");
-    for (std::string_view value : section.values) {
-      if (!value.empty()) text.append(kLineEnd).append(value);
-    }
-  }
-  const ClassRegistration& ids = script.registration;
+// A template's text with the identifiers of its class registration in place of the marks.
+std::string WithIdentifiers(std::string_view templateText, const ClassRegistration& ids) {
+  std::string text(templateText);
   ReplaceAll(text, "%CLSID%", ids.classId);
   ReplaceAll(text, "%PROGID%", ids.progId);
   ReplaceAll(text, "%VERSIONINDEPENDENTPROGID%", ids.versionIndependentProgId);
@@ -121,24 +109,48 @@ std::string TemplateText(const RegTemplate& script, bool wow64) {
   return text;
 }
 
-// Text inserted into a quoted value: a backslash is doubled and a double quote written as \", so
-// that the text cannot end the value early; every byte below 0x20 (CR and LF among them) becomes one
-// blank, so that it cannot start a line of its own. Other bytes pass unchanged: every byte of a UTF-8
-// multibyte character is 0x80 or above, so none is split or taken for a backslash, quote or control.
+// A text of the machine's as a repair stores it: every byte below 0x20 (CR and LF among them) becomes
+// one blank, so that in the file it cannot start a line of its own, and the registry gets what the
+// file says.
+std::string AsImported(std::string_view text) {
+  std::string imported(text);
+  for (char& c : imported) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return imported;
+}
+
+// A text inside a quoted value: a backslash is doubled and a double quote written as \", so that
+// the text cannot end the value early. Other bytes pass unchanged: every byte of a UTF-8 multibyte
+// character is 0x80 or above, so none is split or taken for a backslash or quote.
 std::string RegValueText(std::string_view text) {
   std::string value;
   value.reserve(text.size());
   for (const char c : text) {
-    if (c == '\\' || c == '"') {
-      value.push_back('\\');
-      value.push_back(c);
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      value.push_back(' ');
-    } else {
-      value.push_back(c);
-    }
+    if (c == '\\' || c == '"') value.push_back('\\');
+    value.push_back(c);
   }
   return value;
+}
+
+// The body of a registry script: a section per key, its value lines below it, an empty line between
+// sections and a line end after the last line.
+std::string ScriptBody(std::span<const RepairKey> entries) {
+  std::string text;
+  for (const RepairKey& key : entries) {
+    if (!text.empty()) text.append(kLineEnd).append(kLineEnd);
+    text.append("[").append(kClassesRootName).append("\\").append(key.path).append("]");
+    for (const RepairValue& value : key.values) {
+      text.append(kLineEnd);
+      if (value.name.empty()) {
+        text.append("@");
+      } else {
+        text.append("\"").append(RegValueText(value.name)).append("\"");
+      }
+      text.append("=\"").append(RegValueText(value.text)).append("\"");
+    }
+  }
+  return text.append(kLineEnd);
 }
 
 void Write(platform::OutputFile& file, const std::string& bytes, const std::string& name) {
@@ -160,6 +172,32 @@ const std::array<RepairFile, 5> RepairFiles = {{
     {CheckResult::trayAgentNotRegistered, kTrayTemplate, kTrayRow, RepairFolder::install},
 }};
 
+std::vector<RepairKey> RepairEntries(const RepairFile& repair, platform::System& system, const CheckRecord& record) {
+  const ClassRegistration& ids = repair.script.registration;
+  const bool wow64 = system.IsWow64();
+  std::string path, folder;
+  if (repair.component) path = AsImported(record.components[*repair.component].foundPath.value_or(""));
+  if (repair.folder != RepairFolder::none) {
+    folder = AsImported(repair.folder == RepairFolder::system ? system.SystemDirectory(kSystemFolderBuffer)
+                                                                : record.InstallDir());
+  }
+  std::vector<RepairKey> entries;
+  for (const RegSection& section : repair.script.sections) {
+    RepairKey& key = entries.emplace_back();
+    if (wow64 && section.key.starts_with(kClassKeys)) key.path = kView32;
+    key.path += WithIdentifiers(section.key, ids);
+    for (const RegValueTemplate& value : section.values) {
+      if (value.name.empty()) continue;
+      // The machine's texts go in after the marks, so that none of theirs is taken for a mark.
+      std::string text = WithIdentifiers(value.data, ids);
+      ReplaceAll(text, kPlaceholder, path);
+      ReplaceAll(text, "%FOLDER%", folder);
+      key.values.push_back({value.name == "@" ? std::string() : std::string(value.name), std::move(text)});
+    }
+  }
+  return entries;
+}
+
 const RepairFile* RepairFileFor(CheckResult code) {
   for (const RepairFile& repair : RepairFiles) {
     if (repair.code == code) return &repair;
@@ -175,16 +213,7 @@ void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, plat
     throw FileError(FileErrorCauseOf(code), name, code);
   }
 
-  std::string body = TemplateText(repair.script, system.IsWow64());
-  if (repair.folder != RepairFolder::none) {
-    const std::string folder =
-        repair.folder == RepairFolder::system ? system.SystemDirectory(kSystemFolderBuffer) : record.InstallDir();
-    body.append(RegValueText(folder)).append("\"");
-  }
-  body.append(kLineEnd);
-  if (repair.component) {
-    ReplaceAll(body, kPlaceholder, RegValueText(record.components[*repair.component].foundPath.value_or("")));
-  }
+  const std::string body = ScriptBody(RepairEntries(repair, system, record));
 
   // The registry editor reads a script without byte-order mark in the ANSI code page. A path that
   // the code page cannot hold (Vietnamese letters on a Korean PC) goes into its Unicode script

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "checks/check_context.h"
 #include "checks/client_identity.h"
@@ -17,12 +18,19 @@
 
 inline constexpr std::size_t kMaxValueLines = 3;
 
-// One key of a registry script: its path below HKEY_CLASSES_ROOT and its value lines; unused value
-// lines stay empty. Both may hold the marks %CLSID%, %PROGID%, %VERSIONINDEPENDENTPROGID%, %APPID%
-// and %TYPELIB% for the identifiers of the template's class registration.
+// One value of a template's key: "@" names the default value, as a registry script writes it. The
+// data may hold "##########" for the path of the repair's component and %FOLDER% for its folder.
+struct RegValueTemplate {
+  std::string_view name;  // empty: no value
+  std::string_view data;
+};
+
+// One key of a registry script: its path below HKEY_CLASSES_ROOT and its values. Both may hold the
+// marks %CLSID%, %PROGID%, %VERSIONINDEPENDENTPROGID%, %APPID% and %TYPELIB% for the identifiers of
+// the template's class registration.
 struct RegSection {
   std::string_view key;
-  std::array<std::string_view, kMaxValueLines> values;
+  RegValueTemplate values[kMaxValueLines];
 };
 
 struct RegTemplate {
@@ -30,7 +38,7 @@ struct RegTemplate {
   std::span<const RegSection> sections;
 };
 
-// The folder that closes a template's open last line (its help folder).
+// The folder that takes the place of %FOLDER% (a help folder).
 enum class RepairFolder { none, system, install };
 
 struct RepairFile {
@@ -45,6 +53,29 @@ extern const std::array<RepairFile, 5> RepairFiles;
 
 // The row written for a code, or null when the code has no repair file.
 const RepairFile* RepairFileFor(CheckResult code);
+
+// A value that a repair sets, as importing its file stores it: the name ("" for the default value)
+// and the text (a REG_SZ).
+struct RepairValue {
+  std::string name;
+  std::string text;
+  bool operator==(const RepairValue&) const = default;
+};
+
+// A key that a repair creates or opens, with the values it sets there. The path is below
+// HKEY_CLASSES_ROOT as the 64-bit registry editor reaches it when it imports the file: for a 32-bit
+// program on 64-bit Windows the class keys name the 32-bit view (Wow6432Node) themselves.
+struct RepairKey {
+  std::string path;
+  std::vector<RepairValue> values;
+  bool operator==(const RepairKey&) const = default;
+};
+
+inline constexpr std::string_view kClassesRootName = "HKEY_CLASSES_ROOT";
+
+// What a repair writes, key by key in the file's order, for the machine and the check run's record:
+// the one source of the file and of the repair that applies itself.
+std::vector<RepairKey> RepairEntries(const RepairFile& repair, platform::System& system, const CheckRecord& record);
 
 void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
                      const CheckRecord& record);

@@ -42,6 +42,20 @@ long Win32Registry::OpenKey(KeyHandle parent, const std::string& path, std::uint
   return status;
 }
 
+long Win32Registry::CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) {
+  HKEY created = nullptr;
+  const LONG status = RegCreateKeyExW(ToHkey(parent), Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                      nullptr, &created, nullptr);
+  if (status == ERROR_SUCCESS) *key = reinterpret_cast<KeyHandle>(created);
+  return status;
+}
+
+long Win32Registry::SetStringValue(KeyHandle key, const std::string& name, const std::string& text) {
+  const std::wstring data = Wide(text);
+  const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
+  return RegSetValueExW(ToHkey(key), Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+}
+
 long Win32Registry::QueryValue(KeyHandle key, const std::string& name, std::string* data, std::uint32_t* ansiSize) {
   const std::wstring wideName = Wide(name);
   std::vector<BYTE> bytes(1024);  // the usual value fits; a larger one, or one that grows meanwhile, asks again

@@ -15,6 +15,8 @@ public:
   long ValueAt(KeyHandle key, std::uint32_t index, RegistryValue* value) override;
   long KeyLocation(KeyHandle key, std::u16string* location) override;
   long QueryKeyInfo(KeyHandle key, KeyInfo* info) override;
+  long CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) override;
+  long SetStringValue(KeyHandle key, const std::string& name, const std::string& text) override;
 };
 
 }  // namespace platform::win32

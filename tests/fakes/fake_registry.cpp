@@ -183,6 +183,36 @@ long FakeRegistry::QueryKeyInfo(KeyHandle key, KeyInfo* info) {
   return kErrorSuccess;
 }
 
+long FakeRegistry::CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) {
+  std::shared_ptr<Key> found;
+  if (const long status = Lookup(parent, "", &found)) return status;
+  if (!path.empty() && path.front() == '\\') return kErrorBadPathname;
+  for (const std::string& part : SplitPath(path)) {
+    if (found->denied || found->writeDenied) return kErrorAccessDenied;
+    std::shared_ptr<Key>& child = found->subkeys[part];
+    if (!child) {
+      child = std::make_shared<Key>();
+      child->parent = found.get();
+      Touch(*found);
+      Touch(*child);
+    }
+    found = child;
+  }
+  if (found->denied || (found->writeDenied && (access & ~(kKeyRead | kKey64BitView)) != 0)) return kErrorAccessDenied;
+  *key = m_nextHandle;
+  m_nextHandle += 4;
+  m_handles[*key] = std::move(found);
+  return kErrorSuccess;
+}
+
+long FakeRegistry::SetStringValue(KeyHandle key, const std::string& name, const std::string& text) {
+  std::shared_ptr<Key> found;
+  if (const long status = Lookup(key, "", &found)) return status;
+  found->values[name] = {kRegSz, text + '\0'};
+  Touch(*found);
+  return kErrorSuccess;
+}
+
 void FakeRegistry::FailValues(KeyHandle root, const std::string& path, long code) {
   Create(root, path).valuesError = code;
 }

@@ -28,6 +28,9 @@ public:
   long ValueAt(platform::KeyHandle key, std::uint32_t index, platform::RegistryValue* value) override;
   long KeyLocation(platform::KeyHandle key, std::u16string* location) override;
   long QueryKeyInfo(platform::KeyHandle key, platform::KeyInfo* info) override;
+  long CreateKey(platform::KeyHandle parent, const std::string& path, std::uint32_t access,
+                 platform::KeyHandle* key) override;
+  long SetStringValue(platform::KeyHandle key, const std::string& name, const std::string& text) override;
 
   static constexpr const char* kUserSid = "S-1-5-21-7-7-7-1000";
 
@@ -45,8 +48,8 @@ public:
   // Deleting that key gives 5 while it still opens and reads, as for a key whose security lets
   // everyone read it and only its owner remove it.
   void DenyDelete(platform::KeyHandle root, const std::string& path);
-  // Opening that key for more than reading gives 5, as for a machine-wide key opened for writing
-  // without administrator rights; it still opens for reading.
+  // Opening or creating that key for more than reading gives 5, as for a machine-wide key opened for
+  // writing without administrator rights; it still opens for reading.
   void DenyWrite(platform::KeyHandle root, const std::string& path);
   // The key stays listed, but opening the subkey that a listing found answers 2, as for a name
   // holding a zero character, which no call taking a zero-terminated name reaches.

@@ -144,6 +144,12 @@ public:
   }
   long KeyLocation(KeyHandle key, std::u16string* location) override { return fake.KeyLocation(key, location); }
   long QueryKeyInfo(KeyHandle key, KeyInfo* info) override { return fake.QueryKeyInfo(key, info); }
+  long CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) override {
+    return fake.CreateKey(parent, path, access, key);
+  }
+  long SetStringValue(KeyHandle key, const std::string& name, const std::string& text) override {
+    return fake.SetStringValue(key, name, text);
+  }
 };
 
 constexpr std::string_view kPairKeys[] = {R"(Pair\First)", R"(Pair\Locked)", R"(Pair\Last)"};
