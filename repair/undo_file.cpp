@@ -11,7 +11,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::u16string_view kVersionLine = u"Windows Registry Editor Version 5.00\r\n\r\n";
 // A hex line breaks once it holds this many characters; with its backslash it stays within 80.
 constexpr std::size_t kHexLineBreak = 77;
 
@@ -209,9 +208,13 @@ std::u16string RegFileValueLine(const RegistryValue& value) {
   return line;
 }
 
+std::u16string RegFileDeletedValueLine(std::u16string_view name) {
+  return (name.empty() ? std::u16string(u"@") : Quoted(name)) + u"=-";
+}
+
 long UndoFileText(Registry& registry, const CleanupList& list, std::string_view userSid, UndoWalk* walk) {
   *walk = {};
-  walk->text = kVersionLine;
+  walk->text = kUndoVersionLine;
   const std::u16string user = Utf8ToUtf16(userSid);
   std::set<std::u16string> written;  // a key that two rows reach is kept once
   for (const std::string& path : KeysOf(list)) {

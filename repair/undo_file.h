@@ -25,6 +25,9 @@ bool RegFileKeyPath(std::u16string_view location, std::u16string_view userSid, s
 // a quoted text, dword:, or hex bytes wrapped into lines of at most 80 characters.
 std::u16string RegFileValueLine(const platform::RegistryValue& value);
 
+// The line that removes a value on import: @ or the quoted name, then "=-".
+std::u16string RegFileDeletedValueLine(std::u16string_view name);
+
 // What the walk of a list for its undo file found.
 struct UndoWalk {
   std::u16string text;      // the script, from its version line on
@@ -39,6 +42,9 @@ struct UndoWalk {
 // the first key that could not be written whole. A key or value name with a line break would split
 // its line and the registry editor would skip it: that fails with 1010 (ERROR_BADKEY).
 long UndoFileText(platform::Registry& registry, const CleanupList& list, std::string_view userSid, UndoWalk* walk);
+
+// The version line that a script's text begins with.
+inline constexpr std::u16string_view kUndoVersionLine = u"Windows Registry Editor Version 5.00\r\n\r\n";
 
 // The file's bytes: UTF-16 LE with its byte-order mark, as the registry editor reads version 5.00.
 std::string UndoFileBytes(std::u16string_view text);

@@ -35,13 +35,22 @@ bool FakeRegistry::NoCase::operator()(const std::string& a, const std::string& b
 }
 
 FakeRegistry::FakeRegistry() {
-  for (const KeyHandle root : {kClassesRoot, kCurrentUser, kLocalMachine}) m_roots[root] = std::make_shared<Key>();
-  m_roots[kClassesRoot]->location = R"(\REGISTRY\MACHINE\SOFTWARE\Classes)";
+  for (const KeyHandle root : {kCurrentUser, kLocalMachine}) m_roots[root] = std::make_shared<Key>();
   m_roots[kCurrentUser]->location = std::string(R"(\REGISTRY\USER\)") + kUserSid;
   m_roots[kLocalMachine]->location = R"(\REGISTRY\MACHINE)";
+
+}
+
+// HKEY_CLASSES_ROOT shows the machine's classes.
+std::string FakeRegistry::MachineClassesPath(const std::string& path) {
+  return path.empty() ? std::string(kMachineClasses) : std::string(kMachineClasses) + "\\" + path;
 }
 
 long FakeRegistry::Lookup(KeyHandle handle, const std::string& path, std::shared_ptr<Key>* key) const {
+  if (handle == kClassesRoot) {
+    if (!path.empty() && path.front() == '\\') return kErrorBadPathname;
+    return Lookup(kLocalMachine, MachineClassesPath(path), key);
+  }
   const auto root = m_roots.find(handle);
   const auto open = m_handles.find(handle);
   if (root == m_roots.end() && open == m_handles.end()) return kErrorInvalidHandle;
@@ -115,11 +124,12 @@ void FakeRegistry::Detach(const std::shared_ptr<Key>& key) {
 }
 
 long FakeRegistry::CloseKey(KeyHandle key) {
-  if (m_roots.contains(key)) return kErrorSuccess;
+  if (key == kClassesRoot || m_roots.contains(key)) return kErrorSuccess;
   return m_handles.erase(key) != 0 ? kErrorSuccess : kErrorInvalidHandle;
 }
 
 FakeRegistry::Key& FakeRegistry::Create(KeyHandle root, const std::string& path) {
+  if (root == kClassesRoot) return Create(kLocalMachine, MachineClassesPath(path));
   Key* key = m_roots.at(root).get();
   for (const std::string& part : SplitPath(path)) {
     std::shared_ptr<Key>& child = key->subkeys[part];
@@ -184,6 +194,7 @@ long FakeRegistry::QueryKeyInfo(KeyHandle key, KeyInfo* info) {
 }
 
 long FakeRegistry::CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) {
+  if (parent == kClassesRoot) return CreateKey(kLocalMachine, MachineClassesPath(path), access, key);
   std::shared_ptr<Key> found;
   if (const long status = Lookup(parent, "", &found)) return status;
   if (!path.empty() && path.front() == '\\') return kErrorBadPathname;

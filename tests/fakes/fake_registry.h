@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/registry.h"
 
@@ -10,7 +11,8 @@
 // to case, subkeys enumerate sorted, a handle that is not open gives 6, and a handle whose key was
 // deleted meanwhile gives 1018. A key's last-write time is a counter that every value set and every
 // subkey created or deleted below it moves on. The wide calls (ValueAt, KeyLocation) read names as UTF-8; values
-// enumerate sorted like subkeys. Keys live at \REGISTRY\MACHINE and \REGISTRY\USER\<kUserSid>.
+// enumerate sorted like subkeys. Keys live at \REGISTRY\MACHINE and \REGISTRY\USER\<kUserSid>;
+// HKEY_CLASSES_ROOT is HKEY_LOCAL_MACHINE\SOFTWARE\Classes.
 // It has one view: the 64-bit view's flag in an access changes nothing.
 class FakeRegistry final : public platform::Registry {
 public:
@@ -89,6 +91,8 @@ private:
     bool removedWhenListed = false;
   };
 
+  static constexpr std::string_view kMachineClasses = R"(SOFTWARE\Classes)";
+  static std::string MachineClassesPath(const std::string& path);
   // The key at path below handle, or the code the registry answers instead.
   long Lookup(platform::KeyHandle handle, const std::string& path, std::shared_ptr<Key>* key) const;
   Key& Create(platform::KeyHandle root, const std::string& path);

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "checks/component_catalogue.h"
+#include "checks/client_identity.h"
 #include "fakes/fake_file_system.h"
+#include "fakes/fake_registry.h"
 #include "fakes/fake_system.h"
 #include "platform/unicode.h"
+#include "repair/registry_repair.h"
+#include "repair/undo_file.h"
 
 namespace {
 
@@ -514,6 +518,121 @@ TEST(RepairFile, ShortHeaderWriteIsAFullDiskAndStopsBeforeTheBody) {
     EXPECT_EQ(error.Message(), "Disk full while accessing PROTOCOL_Handler.reg.");
   }
   EXPECT_EQ(files.outputFiles["PROTOCOL_Handler.reg"], "Win");
+}
+
+// A repair file as the registry editor reads it: each key below HKEY_CLASSES_ROOT with its values,
+// names and texts unquoted ("" the default value).
+std::vector<RepairKey> ReadScript(const std::string& bytes) {
+  std::vector<RepairKey> keys;
+  const std::string_view root = "[HKEY_CLASSES_ROOT\\";
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = bytes.substr(start, end - start);
+    if (line.starts_with(root)) {
+      keys.push_back({line.substr(root.size(), line.size() - root.size() - 1), {}});
+      continue;
+    }
+    if (keys.empty() || line.empty()) continue;
+    // @="text" or "name"="text": the name ends at the first quote not escaped.
+    std::string name, text, *into = &name;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && quoted) {
+        into->push_back(line[++i]);
+      } else if (line[i] == '"') {
+        quoted = !quoted;
+      } else if (line[i] == '=' && !quoted) {
+        into = &text;
+      } else if (quoted) {
+        into->push_back(line[i]);
+      }
+    }
+    keys.back().values.push_back({name, text});
+  }
+  return keys;
+}
+
+// The repair that applies itself writes what its file says, key for key and value for value, in
+// the machine's classes, also for texts the file must escape or blank.
+TEST(RegistryRepair, AppliesWhatTheFileSays) {
+  for (const bool wow64 : {false, true}) {
+    for (const RepairCase& repair : kRepairCases) {
+      SCOPED_TRACE(std::string(repair.name) + (wow64 ? " under WOW64" : ""));
+      FakeFileSystem files;
+      FakeSystem system;
+      system.wow64 = wow64;
+      FakeRegistry registry;
+      const CheckRecord state = ClientStateUnder("D:\\Cli\"ent\r\nTwo");
+      repair.Write(files, system, state);
+      const RepairFile& file = *RepairFileFor(static_cast<CheckResult>(repair.code));
+
+      const std::vector<RepairWrite> writes = ApplyRepair(registry, RepairEntries(file, system, state));
+
+      const std::vector<RepairKey> script = ReadScript(files.outputFiles[repair.fileName]);
+      ASSERT_EQ(RepairEntries(file, system, state), script);
+      std::size_t expectedWrites = 0;
+      for (const RepairKey& key : script) {
+        expectedWrites += 1 + key.values.size();
+        for (const RepairValue& value : key.values) {
+          platform::RegKey opened;
+          ASSERT_EQ(OpenKey(registry, platform::kLocalMachine, "SOFTWARE\\Classes\\" + key.path, platform::kKeyRead, &opened), 0)
+              << key.path;
+          std::string data;
+          std::uint32_t size = 0;
+          ASSERT_EQ(registry.QueryValue(opened.get(), value.name, &data, &size), 0) << key.path << " " << value.name;
+          EXPECT_EQ(data, value.text + '\0') << key.path << " " << value.name;
+        }
+      }
+      EXPECT_EQ(writes.size(), expectedWrites);
+      for (const RepairWrite& write : writes) EXPECT_EQ(write.code, 0) << write.key;
+      EXPECT_EQ(registry.OpenHandles(), 0);
+    }
+  }
+}
+
+std::string RegSzBytes(std::u16string_view text) {
+  return Utf16Le(std::u16string(text) + u'\0');
+}
+
+// The undo text names each key where the repair writes it: a key that is not there goes whole, a
+// value the key lacks goes, and a value it has comes back as it is.
+TEST(RegistryRepair, UndoPutsBackWhatIsThere) {
+  FakeSystem system;
+  FakeRegistry registry;
+  const std::string classKey = std::string("SOFTWARE\\Classes\\CLSID\\") + std::string(kCoreRegistration.classId);
+  registry.SetValue(platform::kLocalMachine, classKey, "", RegSzBytes(u"Old Class"), platform::kRegSz);
+  registry.SetValue(platform::kLocalMachine, classKey, "Other", RegSzBytes(u"kept"), platform::kRegSz);
+  const std::vector<RepairKey> entries = RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+
+  std::u16string sections;
+  ASSERT_EQ(RepairUndoSections(registry, entries, &sections), 0);
+
+  const std::u16string name = platform::Utf8ToUtf16("HKEY_LOCAL_MACHINE\\" + classKey);
+  std::u16string expected = u"[" + name + u"]\r\n@=\"Old Class\"\r\n\"AppID\"=-\r\n\r\n";
+  for (const char* sub : {"InprocServer32", "ProgID", "Programmable", "TypeLib", "VersionIndependentProgID"}) {
+    expected += u"[-" + name + u"\\" + platform::Utf8ToUtf16(sub) + u"]\r\n\r\n";
+  }
+  EXPECT_EQ(platform::Utf16ToUtf8(sections), platform::Utf16ToUtf8(expected));
+}
+
+// A key that may not be written stops the repair there: the writes before it stand, and the undo
+// text made before them puts them back.
+TEST(RegistryRepair, StopsAtTheFirstWriteRefused) {
+  FakeSystem system;
+  FakeRegistry registry;
+  const std::string classKey = std::string("SOFTWARE\\Classes\\CLSID\\") + std::string(kCoreRegistration.classId);
+  registry.DenyWrite(platform::kLocalMachine, classKey + "\\ProgID");
+  const std::vector<RepairKey> entries = RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+
+  const std::vector<RepairWrite> writes = ApplyRepair(registry, entries);
+
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back().key, "HKEY_LOCAL_MACHINE\\" + classKey + "\\ProgID");
+  EXPECT_EQ(writes.back().value, std::nullopt);
+  EXPECT_EQ(writes.back().code, platform::kErrorAccessDenied);
+  for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i].code, 0) << writes[i].key;
+  EXPECT_TRUE(registry.KeyExists(platform::kLocalMachine, classKey + "\\InprocServer32"));
+  EXPECT_FALSE(registry.KeyExists(platform::kLocalMachine, classKey + "\\TypeLib"));
 }
 
 }  // namespace
