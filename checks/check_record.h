@@ -40,13 +40,15 @@ struct InstallFolderRecord {
   bool exists = false;
 };
 
-// Something the run changed or wrote.
+// Something the run changed or wrote. The document names the kinds in their order.
 struct ActionRecord {
-  enum class Kind { writeRepairFile, removeKey };
+  // A repair that applies itself writes its undo file, then creates each key and sets its values.
+  enum class Kind { writeRepairFile, removeKey, writeUndoFile, createKey, setValue };
   Kind kind;
   std::string target;         // the file's full path, the key's full path
   bool done = false;
   std::optional<long> error;  // the system's code when not done
+  std::optional<std::string> value = std::nullopt;  // setValue: the value's name, "" for the default value
 };
 
 struct CheckRecord {

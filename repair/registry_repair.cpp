@@ -28,6 +28,18 @@ long FindValue(Registry& registry, KeyHandle key, const std::string& name, std::
   }
 }
 
+// The shortest part of path (below the machine's classes) that does not exist: 0 or the code of an
+// open that failed otherwise.
+long FirstMissingKey(Registry& registry, const std::string& path, std::string* missing) {
+  for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
+    *missing = path.substr(0, end);
+    RegKey key;
+    const long status = OpenKey(registry, kLocalMachine, std::string(kMachineClasses) + *missing, kRead, &key);
+    if (status != kErrorSuccess) return status == kErrorFileNotFound ? kErrorSuccess : status;
+    if (end == std::string::npos) return kErrorFileNotFound;  // there after all: changed meanwhile
+  }
+}
+
 }  // namespace
 
 long RepairUndoSections(Registry& registry, std::span<const RepairKey> entries, std::u16string* sections) {
@@ -36,7 +48,11 @@ long RepairUndoSections(Registry& registry, std::span<const RepairKey> entries, 
     RegKey key;
     const long status = OpenKey(registry, kLocalMachine, MachinePath(entry), kRead, &key);
     if (status == kErrorFileNotFound) {
-      sections->append(u"[-").append(name).append(u"]\r\n\r\n");
+      // Creating the key creates its missing parents too: the undo removes the first of them.
+      std::string created;
+      if (const long found = FirstMissingKey(registry, entry.path, &created)) return found;
+      const std::u16string removal = u"[-" + Utf8ToUtf16(std::string(kMachineClassesName) + created) + u"]\r\n\r\n";
+      if (sections->find(removal) == std::u16string::npos) sections->append(removal);
       continue;
     }
     if (status != kErrorSuccess) return status;
@@ -55,10 +71,10 @@ std::vector<RepairWrite> ApplyRepair(Registry& registry, std::span<const RepairK
   std::vector<RepairWrite> writes;
   for (const RepairKey& entry : entries) {
     RegKey key;
-    writes.push_back({FullName(entry), std::nullopt, CreateKey(registry, kLocalMachine, MachinePath(entry), kWrite, &key)});
+    writes.push_back({FullName(entry), std::nullopt, {}, CreateKey(registry, kLocalMachine, MachinePath(entry), kWrite, &key)});
     if (writes.back().code != kErrorSuccess) return writes;
     for (const RepairValue& value : entry.values) {
-      writes.push_back({FullName(entry), value.name, registry.SetStringValue(key.get(), value.name, value.text)});
+      writes.push_back({FullName(entry), value.name, value.text, registry.SetStringValue(key.get(), value.name, value.text)});
       if (writes.back().code != kErrorSuccess) return writes;
     }
   }

@@ -19,10 +19,12 @@ inline constexpr std::string_view kMachineClassesName = "HKEY_LOCAL_MACHINE\\SOF
 struct RepairWrite {
   std::string key;                   // its full name, HKEY_LOCAL_MACHINE\SOFTWARE\Classes\...
   std::optional<std::string> value;  // the value's name ("" the default value); none: the key itself
+  std::string text;                  // the value's text
   long code = 0;
 };
 
-// The undo text of the entries, sections only: for each key that does not exist "[-KEY]", else
+// The undo text of the entries, sections only: for each key that does not exist "[-KEY]" of the
+// first of its parents that does not exist either (creating the key creates them), else
 // "[KEY]" with each value the repair sets as it is now, or a line that removes it where it has none;
 // an empty line after each section. 0, or the code of the first key or value that could not be read.
 long RepairUndoSections(platform::Registry& registry, std::span<const RepairKey> entries, std::u16string* sections);

@@ -9,6 +9,7 @@
 #include "checks/check_context.h"
 #include "platform/ports.h"
 #include "repair/cleanup_lists.h"
+#include "repair/repair_files.h"
 #include "report/report_log.h"
 #include "session/dialog_view.h"
 #include "session/report_document.h"
@@ -19,6 +20,21 @@ inline constexpr std::string_view kNoHostQuestion =
 
 // The question that confirms a clean-up.
 Question ConfirmationOf(const Cleanup& cleanup);
+
+// How a repair that applies itself ended.
+struct RepairRun {
+  enum class End {
+    declined,        // the user declined to run without a host: nothing ran
+    passed,          // the last check passed
+    noRepair,        // its result has no repair
+    unchanged,       // a repair left a result that a round had before: it does not mend it
+    undoNotWritten,  // the undo file could not be written: nothing of that round was written
+    writeFailed,     // a write was refused; the undo file puts back what was written
+  };
+  End end = End::declined;
+  std::optional<CheckResult> result;  // the last check's
+  std::string undoFile;               // its full path; empty when none was written
+};
 
 class DiagSession {
 public:
@@ -50,15 +66,21 @@ public:
 
   // What the runs without the dialog need besides.
 
-  // A clean-up whose undo file goes beside the report file at reportPath.
+  // Runs the check and, while its result has a repair, writes the repair into the registry and
+  // checks again, each round in the report. Before its first write a round puts the undo text of what
+  // it writes into the run's undo file in undoFolder, ahead of the rounds before it, so that
+  // importing the file gives back the registry as it was before the first round.
+  RepairRun RunRepair(const std::string& undoFolder);
+  // A clean-up, and a repair, whose undo file goes beside the report file at reportPath.
   CleanupRun RunCleanupBeside(const Cleanup& cleanup, const std::string& reportPath);
+  RepairRun RunRepairBeside(const std::string& reportPath) { return RunRepair(FolderBeside(reportPath)); }
   // MendrelDiag-<computer name>-<yyyyMMdd-HHmmss>.txt, for this moment.
   std::string StandardReportName();
-  // The standard name in the folder where a clean-up without the dialog writes its report and undo
+  // The standard name in the folder where a clean-up or repair without the dialog writes its report and undo
   // file when no file is named: the current folder, unless that is the system folder (where an
   // elevated prompt or a job run as SYSTEM starts, and whose files a 32-bit program would name where
   // they are not): then the user's documents folder.
-  std::string StandardCleanupReportPath();
+  std::string StandardReportPathWithUndo();
   // Writes the report to path: the message that names the file and the system's reason, or nothing.
   std::string SaveReportTo(const std::string& path);
   // Writes the JSON document of what filled the report, a check run or a clean-up, to path, with the
@@ -76,6 +98,16 @@ public:
   const RunRecord& Run() const { return m_run; }
 
 private:
+  // The folder of path as the file system stores it: where a file beside it goes.
+  std::string FolderBeside(const std::string& path);
+  // Empties the report and begins a check run for the host in the view: false when the user declines
+  // to run without one.
+  bool BeginCheckRun();
+  // One run of the checks and the verdict into the report and the record.
+  CheckResult CheckRound();
+  // Writes a round's repair after its undo text: false when the repair stops there.
+  bool ApplyRepairRound(const RepairFile& repair, const std::string& undoFolder, std::u16string* undoSections,
+                        RepairRun* run);
   // Carries out the verdict on the run's result: writes the repair file first, then appends the
   // advice and records it, then removes the kill-bit keys.
   void ShowVerdict(CheckResult result);

@@ -27,6 +27,8 @@ constexpr std::string_view kStatusNames[] = {"notChecked",   "ok",          "fil
                                              "objectFailed", "objectCrashed", "objectHung"};
 constexpr std::string_view kObjectTestNames[] = {"created", "failed", "crashed", "hung", "existenceOnly"};
 static_assert(std::size(kStatusNames) == static_cast<std::size_t>(ComponentStatus::objectHung) + 1);
+constexpr std::string_view kActionNames[] = {"writeRepairFile", "removeKey", "writeUndoFile", "createKey", "setValue"};
+static_assert(std::size(kActionNames) == static_cast<std::size_t>(ActionRecord::Kind::setValue) + 1);
 static_assert(std::size(kObjectTestNames) == static_cast<std::size_t>(ObjectTestOutcome::existenceOnly) + 1);
 
 Json VersionJson(const std::optional<platform::FileVersion>& version) {
@@ -100,10 +102,12 @@ Json FindingsJson(const CheckRecord& check) {
 Json ActionsJson(const std::vector<ActionRecord>& actions) {
   Json list = Json::array();
   for (const ActionRecord& action : actions) {
-    list.push_back({{"action", action.kind == ActionRecord::Kind::writeRepairFile ? "writeRepairFile" : "removeKey"},
-                    {"target", action.target},
-                    {"done", action.done},
-                    {"error", Value(action.error)}});
+    Json item = {{"action", kActionNames[static_cast<std::size_t>(action.kind)]},
+                 {"target", action.target},
+                 {"done", action.done},
+                 {"error", Value(action.error)}};
+    if (action.value) item["value"] = *action.value;
+    list.push_back(std::move(item));
   }
   return list;
 }

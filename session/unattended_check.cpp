@@ -37,7 +37,11 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                       {StatusOf(ExitStatus::reportNotWritten), "보고서 저장 실패"},
                                       {StatusOf(ExitStatus::rowsNotRemoved), "정리하지 못한 레지스트리 키 있음"},
                                       {StatusOf(ExitStatus::undoFileNotWritten),
-                                       "백업 파일 생성 실패로 레지스트리 정리를 시작하지 않음"},
+                                       "백업 파일 생성 실패로 레지스트리 정리나 수리를 하지 않음"},
+                                      {StatusOf(ExitStatus::repairWriteFailed),
+                                       "레지스트리 수리 중 쓰지 못한 키나 값 있음"},
+                                      {StatusOf(ExitStatus::elevationRequired),
+                                       "관리자 권한이 없어 레지스트리를 수리하지 않음"},
                                       {StatusOf(ExitStatus::runBrokenOff), "예기치 않은 오류로 검사 중단"},
                                       {StatusOf(ExitStatus::timedOut), "제한 시간 초과로 검사나 정리 중단"},
                                       {StatusOf(ExitStatus::badArguments), "잘못된 인자"},
@@ -50,6 +54,7 @@ std::string UsageText() {
   std::string text =
       "사용법: MendrelDiag.exe [/check [호스트] [/out 파일] [/json 파일] [/timeout 초]]\r\n"
       "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초]\r\n"
+      "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초]\r\n"
       "\r\n"
       "인자 없이 실행하면 검사 창을 엽니다.\r\n"
       "\r\n"
@@ -57,6 +62,8 @@ std::string UsageText() {
       "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다.\r\n"
       "/cleanup regular|standard : 창과 확인 없이 일반사용자용(regular) 또는 표준사용자용(standard) "
       "레지스트리 정리를 진행합니다. 정리 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
+      "/repair : 관리자 권한으로 검사를 진행하고, 레지스트리 파일로 고칠 수 있는 결과이면 그 내용을 "
+      "레지스트리에 직접 쓴 뒤 다시 검사합니다. 쓰기 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
       "/out 파일 : 보고서 파일입니다. 지정하지 않으면 현재 폴더의 "
       "MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 입니다.\r\n"
       "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
@@ -78,7 +85,10 @@ std::string BrokenOffLine(std::string_view reason) {
 
 std::string TimedOutLine(const CommandLine& command) {
   return "***** 제한 시간 " + std::to_string(command.timeoutSeconds) + "초가 지나 " +
-         (command.mode == CommandLine::Mode::cleanup ? "정리가" : "검사가") + " 중단되었습니다.\r\n";
+         (command.mode == CommandLine::Mode::cleanup  ? "정리가"
+          : command.mode == CommandLine::Mode::repair ? "수리가"
+                                                      : "검사가") +
+         " 중단되었습니다.\r\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -92,8 +102,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   const CommandLine invalid = OfMode(CommandLine::Mode::invalid);
   std::size_t next = 1;
-  if (platform::EqualsIgnoringCase(arguments[0], "/check")) {
-    command.mode = CommandLine::Mode::check;
+  const bool repair = platform::EqualsIgnoringCase(arguments[0], "/repair");
+  if (repair || platform::EqualsIgnoringCase(arguments[0], "/check")) {
+    command.mode = repair ? CommandLine::Mode::repair : CommandLine::Mode::check;
     if (next < arguments.size() && !arguments[next].starts_with('/')) command.host = arguments[next++];
   } else if (platform::EqualsIgnoringCase(arguments[0], "/cleanup")) {
     command.mode = CommandLine::Mode::cleanup;
@@ -135,7 +146,16 @@ UnattendedRun::UnattendedRun(const platform::Ports& ports, const CommandLine& co
       m_session(m_watched.All(), m_view) {}
 
 int UnattendedRun::Run(std::string* failure) {
-  m_status = m_command.mode == CommandLine::Mode::cleanup ? RunCleanup(failure) : RunCheck(failure);
+  switch (m_command.mode) {
+    case CommandLine::Mode::cleanup:
+      m_status = RunCleanup(failure);
+      break;
+    case CommandLine::Mode::repair:
+      m_status = RunRepair(failure);
+      break;
+    default:
+      m_status = RunCheck(failure);
+  }
   return m_status;
 }
 
@@ -158,7 +178,7 @@ int UnattendedRun::RunCheck(std::string* failure) {
 int UnattendedRun::RunCleanup(std::string* failure) {
   // Named before the run: the undo file goes beside it, or beside the document when that is all.
   std::string reportPath = m_command.outPath;
-  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardCleanupReportPath();
+  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardReportPathWithUndo();
   std::string notStarted;
   const int status = RunAndSave(reportPath, failure, [&] {
     const CleanupRun run =
@@ -182,6 +202,35 @@ int UnattendedRun::RunCleanup(std::string* failure) {
   if (notStarted.empty() || status != StatusOf(ExitStatus::reportNotWritten)) return status;
   *failure = notStarted + "\r\n" + *failure;
   return StatusOf(ExitStatus::undoFileNotWritten);
+}
+
+int UnattendedRun::RunRepair(std::string* failure) {
+  // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway.
+  if (!m_ports.system.Elevated().value_or(false)) {
+    *failure = "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다.";
+    return StatusOf(ExitStatus::elevationRequired);
+  }
+  std::string reportPath = m_command.outPath;
+  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardReportPathWithUndo();
+  const std::string besidePath = reportPath.empty() ? m_command.jsonPath : reportPath;
+  return RunAndSave(reportPath, failure, [&] {
+    const RepairRun run = m_session.RunRepairBeside(besidePath);
+    switch (run.end) {
+      case RepairRun::End::passed:
+        return 0;
+      case RepairRun::End::noRepair:
+      case RepairRun::End::unchanged:
+        return CodeOf(*run.result);
+      case RepairRun::End::undoNotWritten:
+        return StatusOf(ExitStatus::undoFileNotWritten);
+      case RepairRun::End::writeFailed:
+        return StatusOf(ExitStatus::repairWriteFailed);
+      case RepairRun::End::declined:
+        break;
+    }
+    // The view answers the question for an empty host itself.
+    throw std::logic_error("unattended repair declined");
+  });
 }
 
 // Runs one command under the time limit and writes what the command line asks for: the report to

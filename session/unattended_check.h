@@ -3,6 +3,7 @@
 // remotely or by script:
 //   MendrelDiag.exe /check [host] [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE] [/timeout SECONDS]
+//   MendrelDiag.exe /repair [host] [/out FILE] [/json FILE] [/timeout SECONDS]
 // Each runs what its button runs, writes the report to a file (and the JSON document of the same
 // run when asked, /json alone: the document instead of the report) and ends with an exit
 // status from the table below. Nothing in it waits for an answer: the command itself is the
@@ -22,7 +23,7 @@ inline constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandLine {
   // createObjects: the child that makes the check run's test creations (platform::kCreateObjectsArgument).
-  enum class Mode { dialog, usage, check, cleanup, createObjects, invalid };
+  enum class Mode { dialog, usage, check, cleanup, repair, createObjects, invalid };
   Mode mode = Mode::dialog;
   std::string host;
   const Cleanup* cleanup = nullptr;  // for Mode::cleanup
@@ -42,7 +43,9 @@ enum class ExitStatus : int {
   repairFileNotWritten = 9,  // the report is written, ending with the reason
   reportNotWritten = 10,
   rowsNotRemoved = 11,     // a clean-up row failed or was denied; the others are done
-  undoFileNotWritten = 12,  // a clean-up removed nothing; the report ends with the reason
+  undoFileNotWritten = 12,  // a clean-up removed nothing, a repair wrote nothing more; the report says why
+  repairWriteFailed = 13,   // a repair stopped at a write the registry refused; its undo file restores the rest
+  elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair without administrator rights changed nothing
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
   timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that
   badArguments = 1639,   // ERROR_INVALID_COMMAND_LINE
@@ -119,6 +122,7 @@ public:
 private:
   int RunCheck(std::string* failure);
   int RunCleanup(std::string* failure);
+  int RunRepair(std::string* failure);
   template <typename Command>
   int RunAndSave(const std::string& reportPath, std::string* failure, Command run);
 

@@ -1,5 +1,5 @@
 // The application: without arguments it initialises the common controls and runs the main dialog;
-// with /check or /cleanup it runs the check or a clean-up without any window (see session/unattended_check.h).
+// with /check, /cleanup or /repair it runs the check or a clean-up without any window (see session/unattended_check.h).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -95,6 +95,7 @@ int Run(const CommandLine& command) {
       return 0;
     case CommandLine::Mode::check:
     case CommandLine::Mode::cleanup:
+    case CommandLine::Mode::repair:
       return RunWithoutDialog(command);
     case CommandLine::Mode::createObjects:
       return platform::win32::ServeObjectCreations();

@@ -615,6 +615,25 @@ TEST(RegistryRepair, UndoPutsBackWhatIsThere) {
   EXPECT_EQ(platform::Utf16ToUtf8(sections), platform::Utf16ToUtf8(expected));
 }
 
+// Creating a key creates the parents it lacks: the undo removes the first of them, once, and
+// nothing the repair did not create.
+TEST(RegistryRepair, UndoRemovesTheFirstParentCreated) {
+  FakeSystem system;
+  FakeRegistry registry;
+  registry.CreateKey(platform::kLocalMachine, "SOFTWARE\\Classes\\CLSID");
+  const std::vector<RepairKey> entries = RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+
+  std::u16string sections;
+  ASSERT_EQ(RepairUndoSections(registry, entries, &sections), 0);
+
+  const std::string classKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\" + std::string(kCoreRegistration.classId);
+  std::string expected = "[-" + classKey + "]\r\n\r\n";
+  for (const RepairKey& entry : entries) {
+    if (!entry.path.starts_with("CLSID\\")) expected += "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\" + entry.path.substr(0, entry.path.find('\\')) + "]\r\n\r\n";
+  }
+  EXPECT_EQ(platform::Utf16ToUtf8(sections), expected);
+}
+
 // A key that may not be written stops the repair there: the writes before it stand, and the undo
 // text made before them puts them back.
 TEST(RegistryRepair, StopsAtTheFirstWriteRefused) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "client_fixture.h"
+#include "platform/unicode.h"
 #include "repair/file_error.h"
 
 namespace {
@@ -306,6 +309,152 @@ TEST_F(UnattendedCheck, ABrokenProtocolHandlerEndsWithItsCodeAndItsRepairFile) {
   EXPECT_TRUE(files.outputFiles.contains("PROTOCOL_Handler.reg"));
 }
 
+// The fixture's PC, repaired without the dialog by an administrator.
+struct RepairPc : ClientFixture {
+  std::string failure;
+  const std::string undoPath = R"(C:\out\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg)";
+
+  RepairPc() { system.elevated = true; }
+
+  // The core's class key gone, with its server key.
+  void UnregisterCore() {
+    registry.DeleteKey(platform::kClassesRoot, client::ServerKey(client::kCoreClass, "InprocServer32"));
+    registry.DeleteKey(platform::kClassesRoot, client::ClassKey(client::kCoreClass));
+  }
+
+  int Repair(std::string* reportText = nullptr, Json* document = nullptr) {
+    CommandLine command;
+    command.mode = Mode::repair;
+    command.outPath = R"(C:\out\r.txt)";
+    command.jsonPath = R"(C:\out\r.json)";
+    UnattendedRun run(ports, command);
+    const int status = run.Run(&failure);
+    if (reportText) *reportText = run.Session().Report().Text();
+    if (document) *document = Json::parse(files.outputFiles[command.jsonPath]);
+    return status;
+  }
+  std::string UndoText() {
+    const std::string& bytes = files.outputFiles[undoPath];
+    return platform::Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
+  }
+  static std::vector<std::string> Actions(const Json& document) {
+    std::vector<std::string> actions;
+    for (const Json& action : document["actions"]) {
+      actions.push_back(action["action"].get<std::string>() + (action["done"].get<bool>() ? "" : " failed"));
+    }
+    return actions;
+  }
+};
+
+struct UnattendedRepair : testing::Test, RepairPc {};
+
+// Two broken registrations: each round repairs the one its check stops at, and the undo file holds
+// the later round's sections ahead of the earlier's, so that importing it goes back round by round.
+TEST_F(UnattendedRepair, RepairsRoundByRoundUntilTheCheckPasses) {
+  registry.DeleteKey(platform::kClassesRoot, client::kHandlerKey);
+  UnregisterCore();
+  std::string text;
+  Json document;
+  EXPECT_EQ(Repair(&text, &document), 0);
+  EXPECT_EQ(failure, "");
+
+  EXPECT_NE(text.find("검사 결과 2 (프로토콜 핸들러 등록 오류) : 레지스트리 파일 \"PROTOCOL_Handler.reg\"의 내용을"), std::string::npos);
+  EXPECT_NE(text.find("검사 결과 5 (프로토콜 모듈 등록 오류) : 레지스트리 파일 \"VeltoraWebCore_CLSID.reg\"의 내용을"), std::string::npos);
+  EXPECT_NE(text.find("  -. HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\PROTOCOLS\\Handler\\s-http [성공]\r\n"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("***** 레지스트리를 수리하여 검사를 모두 통과했습니다.\r\n"
+                               "수리 전 레지스트리 백업 파일 : " + undoPath + "\r\n"
+                               "이 파일을 레지스트리에 등록하면 수리 전 상태로 복원됩니다.\r\n")) << text;
+  EXPECT_EQ(document["result"]["code"], 0);
+  EXPECT_EQ(document["exitStatus"], 0);
+  const std::vector<std::string> actions = Actions(document);
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), "writeUndoFile"), 2);
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), "writeRepairFile"), 2);
+
+  const std::string undo = UndoText();
+  const std::size_t core = undo.find("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass) + "]");
+  const std::size_t handler = undo.find("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\PROTOCOLS\\Handler\\s-http]");
+  EXPECT_TRUE(undo.starts_with("Windows Registry Editor Version 5.00\r\n\r\n")) << undo;
+  EXPECT_LT(core, handler) << undo;
+  EXPECT_NE(handler, std::string::npos) << undo;
+}
+
+// Where the repair cannot go on, it says why and the status tells a script which case it is.
+TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
+  struct Case {
+    const char* name;
+    std::function<void(RepairPc&)> breakIt;
+    int status;
+    bool undoFile;
+    const char* lastLine;
+  };
+  const std::string coreKey = "SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass);
+  const Case cases[] = {
+      {"no repair for a missing product", [](RepairPc& pc) { pc.registry.DeleteKey(platform::kLocalMachine, client::kProductKey); },
+       1, false, "***** 검사 결과 1 (클라이언트 미설치 또는 파일 없음)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+      {"a repair that does not mend the result",
+       [](RepairPc& pc) { pc.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered; }, 5, true,
+       "***** 수리한 뒤에도 검사 결과가 5 (프로토콜 모듈 등록 오류)로 같아 수리를 멈췄습니다."},
+      {"a write refused",
+       [&](RepairPc& pc) {
+         pc.UnregisterCore();
+         pc.registry.DenyWrite(platform::kLocalMachine, coreKey + "\\ProgID");
+       },
+       13, true, "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다."},
+      {"no undo file",
+       [](RepairPc& pc) {
+         pc.UnregisterCore();
+         pc.files.moveErrors[R"(C:\out\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg)"] = 5;
+       },
+       12, false, "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다."},
+  };
+  for (const Case& c : cases) {
+    RepairPc pc;
+    c.breakIt(pc);
+    std::string text;
+    EXPECT_EQ(pc.Repair(&text), c.status) << c.name;
+    EXPECT_EQ(pc.files.outputFiles.contains(pc.undoPath), c.undoFile) << c.name;
+    EXPECT_NE(text.find(std::string(c.lastLine) + "\r\n"), std::string::npos) << c.name << "\n" << text;
+  }
+}
+
+// The refused write is named with its tag, and the undo file holds what the writes before it changed.
+TEST_F(UnattendedRepair, ARefusedWriteIsNamedAndRecorded) {
+  const std::string coreKey = "SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass);
+  UnregisterCore();
+  registry.DenyWrite(platform::kLocalMachine, coreKey + "\\ProgID");
+  std::string text;
+  Json document;
+  EXPECT_EQ(Repair(&text, &document), 13);
+  EXPECT_NE(text.find("  -. HKEY_LOCAL_MACHINE\\" + coreKey + "\\ProgID [권한없슴]\r\n"), std::string::npos) << text;
+  EXPECT_EQ(Actions(document).back(), "createKey failed");
+  EXPECT_EQ(document["actions"].back()["error"], 5);
+  // The refused key stood there already (its denial holds it): its parent is put back as it was.
+  EXPECT_NE(UndoText().find("HKEY_LOCAL_MACHINE\\" + coreKey + "]\r\n"), std::string::npos) << UndoText();
+}
+
+// The kill bit is removed by the check run itself: the check after it is the repair, with nothing
+// of the repair's own to write and no undo file.
+TEST_F(UnattendedRepair, AKillBitIsRepairedByTheCheckAfterIt) {
+  registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+  std::string text;
+  EXPECT_EQ(Repair(&text), 0);
+  EXPECT_FALSE(files.outputFiles.contains(undoPath));
+  EXPECT_NE(text.find("검사 결과 8 (업데이트 컨트롤의 Kill bit 설정) : 검사에서 Kill bit 키를 지웠습니다."), std::string::npos);
+}
+
+// Without administrator rights nothing is checked or written: a check run alone writes files.
+TEST_F(UnattendedRepair, WithoutElevationChangesNothing) {
+  for (const std::optional<bool> elevated : {std::optional<bool>(false), std::optional<bool>()}) {
+    RepairPc pc;
+    pc.system.elevated = elevated;
+    pc.UnregisterCore();
+    EXPECT_EQ(pc.Repair(), 740);
+    EXPECT_NE(pc.failure.find("관리자 권한"), std::string::npos);
+    EXPECT_TRUE(pc.files.outputFiles.empty());
+    EXPECT_FALSE(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
+  }
+}
+
 // A fault of a port, such as memory running out, ends the run with a status of its own, and the
 // report keeps what the run found before it.
 TEST_F(UnattendedCheck, AnUnexpectedFailureBreaksTheRunOffWithTheReportSoFar) {
@@ -436,7 +585,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1359, 1460, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 740, 1359, 1460, 1639}));
 }
 
 #ifdef DIAG_README
