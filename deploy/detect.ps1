@@ -28,6 +28,9 @@ try { [Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false } c
 
 $work = Join-Path $env:ProgramData 'MendrelDiag'
 New-Item -ItemType Directory -Force -Path $work | Out-Null
+# Any user may create a folder in ProgramData: one made by a user (or a link it planted) is not ours to write to as SYSTEM.
+$owner = (Get-Acl -LiteralPath $work).GetOwner([System.Security.Principal.SecurityIdentifier]).Value
+if ($owner -notin 'S-1-5-18', 'S-1-5-32-544') { throw "$work belongs to $owner, not to SYSTEM or the administrators" }
 $stdout = Join-Path $work 'check.out'
 
 # A window program: PowerShell's & neither waits for it nor sets $LASTEXITCODE.
