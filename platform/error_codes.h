@@ -49,5 +49,6 @@ inline constexpr long kErrorBadKey = 1010;  // the registry key is invalid
 inline constexpr long kErrorCantOpen = 1011;  // a key that is listed but cannot be opened
 inline constexpr long kErrorKeyDeleted = 1018;  // a call through a handle whose key was deleted meanwhile
 inline constexpr long kErrorKeyHasChildren = 1020;  // the key holds subkeys or values
+inline constexpr long kErrorCancelled = 1223;  // the user declined, as at the elevation prompt
 
 }  // namespace platform

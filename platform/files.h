@@ -54,6 +54,9 @@ public:
   // MoveFileExW without replacing, written through: an existing destination stays and gives 183
   // (ERROR_ALREADY_EXISTS). The platform's error code, 0 on success.
   virtual long MoveNew(const std::string& from, const std::string& to) = 0;
+  // Reads the whole file, shared with writers that have finished: the platform's error code, 0 on
+  // success.
+  virtual long Read(const std::string& path, std::string* bytes) = 0;
   // DeleteFileW: the platform's error code, 0 on success.
   virtual long Delete(const std::string& path) = 0;
   // GetFullPathNameW: the path from the drive on, as the current folder completes it; nothing when

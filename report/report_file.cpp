@@ -62,7 +62,15 @@ std::string PathIn(const std::string& folder, std::string_view name) {
   return path.append(name);
 }
 
-std::string ReportFileBytes(std::string_view report) { return std::string("\xEF\xBB\xBF").append(report); }
+namespace {
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+}  // namespace
+
+std::string ReportFileBytes(std::string_view report) { return std::string(kUtf8Bom).append(report); }
+
+std::string_view ReportOfFile(std::string_view bytes) {
+  return bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
+}
 
 long WriteFileReplacing(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
   std::string temp;

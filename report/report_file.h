@@ -22,6 +22,8 @@ std::string PathIn(const std::string& folder, std::string_view name);
 
 // The file's bytes: the byte-order mark, then the report as it is (UTF-8, CR LF line ends).
 std::string ReportFileBytes(std::string_view report);
+// The report a file of those bytes holds.
+std::string_view ReportOfFile(std::string_view bytes);
 
 // Writes the bytes to a new file beside path that then replaces it. 0 or the platform's error
 // code; on failure path is as it was and the new file is gone.

@@ -39,6 +39,7 @@ private:
 
 void DiagSession::BeginRun() {
   m_run = {};
+  m_elevatedDocument.clear();
   m_run.stamp = StampRunStart(m_ports.system);
   m_run.computerName = m_ports.system.ComputerName();
   m_run.machine = ReadMachineFacts(m_ports);
@@ -308,6 +309,7 @@ std::string DiagSession::DocumentBytes(std::optional<int> exitStatus) const {
   // A run that has not ended (one stopped before its end) lasted until now.
   RunRecord run = m_run;
   if (!run.durationMs) run.durationMs = MillisecondsSince(m_ports.system, run.stamp);
+  if (!m_elevatedDocument.empty()) return m_elevatedDocument;
   return m_cleanup ? CleanupDocumentBytes(run, *m_cleanup, m_cleanupRun, m_report, exitStatus)
                    : ReportDocumentBytes(run, m_report, exitStatus);
 }
@@ -334,6 +336,73 @@ void DiagSession::OnSaveReport() {
   }
   const std::string failure = json ? SaveDocumentTo(path) : SaveReportTo(path);
   if (!failure.empty()) m_view.ShowError(failure);
+}
+
+namespace {
+
+// text as one argument of a command line that CommandLineToArgvW splits: in quotes, each quote and
+// the backslashes before it, or before the closing quote, escaped.
+std::string QuotedArgument(std::string_view text) {
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(2 * backslashes, '\\');
+  quoted.push_back('"');
+  return quoted;
+}
+
+}  // namespace
+
+void DiagSession::OnRepair() {
+  if (m_ports.system.Elevated() == true) {
+    RunRepair(m_ports.shell.DocumentsFolder());
+    return;
+  }
+  const std::string host = m_view.ReadHost();
+  if (host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion))) return;
+  const std::string documents = m_ports.shell.DocumentsFolder();
+  if (documents.empty()) {
+    m_view.ShowError("문서 폴더를 찾을 수 없어 레지스트리를 수리하지 않았습니다.");
+    return;
+  }
+  const std::string report = PathIn(documents, StandardReportName());
+  const std::string document = report.substr(0, report.size() - 4) + ".json";
+  std::string parameters = "/repair";
+  if (!host.empty()) parameters.append(" ").append(QuotedArgument(host));
+  parameters.append(" /out ").append(QuotedArgument(report)).append(" /json ").append(QuotedArgument(document));
+
+  const platform::Shell::Run run = m_ports.shell.RunElevated(parameters);
+  if (run.error == platform::kErrorCancelled) {
+    m_view.ShowInfo("관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다.");
+    return;
+  }
+  if (run.error != 0) {
+    m_view.ShowError("레지스트리 수리를 관리자 권한으로 시작하지 못했습니다.\r\n사유 : " +
+                     ReasonText(m_ports.system, run.error));
+    return;
+  }
+  std::string text;
+  std::string bytes;
+  for (const auto& [path, into] : {std::pair{&report, &text}, std::pair{&document, &bytes}}) {
+    if (const long status = m_ports.files.Read(*path, into); status != 0) {
+      m_view.ShowError("레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : " + std::to_string(run.exitStatus) +
+                       "\r\n파일 : " + *path + "\r\n사유 : " + ReasonText(m_ports.system, status));
+      return;
+    }
+  }
+  m_report.Clear();
+  m_cleanup = nullptr;
+  BeginRun();
+  EndReportWith(ReportOfFile(text));
+  m_elevatedDocument = std::move(bytes);
 }
 
 void DiagSession::OnCopyReport() {

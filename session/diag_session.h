@@ -63,6 +63,12 @@ public:
   void OnSaveReport();
   // The system menu's copy: the report on the clipboard; a failure is shown.
   void OnCopyReport();
+  // The system menu's repair. An elevated process runs it here, with its undo file in the user's
+  // documents folder as the clean-ups'. Otherwise this program, started elevated, runs "/repair" for
+  // the host in the view with its report, document and undo file in the documents folder, which
+  // both can reach; its report then fills this one, and its document is the one saved. A repair file
+  // that cannot be written raises FileError, as on the start button.
+  void OnRepair();
 
   // What the runs without the dialog need besides.
 
@@ -127,4 +133,6 @@ private:
   // The clean-up that filled the report, when it was the last command: a document saved now is its.
   const Cleanup* m_cleanup = nullptr;
   CleanupRun m_cleanupRun;
+  // The document of the elevated repair that filled the report, when it was the last command.
+  std::string m_elevatedDocument;
 };

@@ -53,6 +53,33 @@ bool SetClipboardBytes(UINT format, const void* bytes, std::size_t size) {
   return true;
 }
 
+// The shield that marks a command which asks for elevation, as a menu item's bitmap: the system's
+// icon drawn onto a transparent 32-bit bitmap, which keeps its alpha. Nothing when there is none.
+HBITMAP ShieldBitmap() {
+  const int width = GetSystemMetrics(SM_CXSMICON);
+  const int height = GetSystemMetrics(SM_CYSMICON);
+  constexpr WORD kShieldIcon = 32518;  // IDI_SHIELD, which this build's headers give as a narrow name
+  const auto shield =
+      static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(kShieldIcon), IMAGE_ICON, width, height, LR_SHARED));
+  if (!shield) return nullptr;
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;  // top-down
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr) {
+    const HGDIOBJ before = SelectObject(dc, bitmap);
+    DrawIconEx(dc, 0, 0, shield, width, height, 0, nullptr, DI_NORMAL);
+    SelectObject(dc, before);
+    DeleteDC(dc);
+  }
+  return bitmap;
+}
+
 }  // namespace
 
 CDiagDlg::CDiagDlg()
@@ -66,8 +93,17 @@ bool CDiagDlg::OnInit() {
   if (HMENU systemMenu = GetSystemMenu(GetHwnd(), FALSE)) {
     AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
     for (const auto& [command, text] : {std::pair{IDM_ABOUTBOX, IDS_ABOUTBOX}, std::pair{IDM_SAVE_REPORT, IDS_SAVE_REPORT},
-                                       std::pair{IDM_COPY_REPORT, IDS_COPY_REPORT}}) {
+                                       std::pair{IDM_COPY_REPORT, IDS_COPY_REPORT}, std::pair{IDM_REPAIR, IDS_REPAIR}}) {
       AppendMenuW(systemMenu, MF_STRING, command, ResourceText(text).c_str());
+    }
+    // The repair writes under the machine's keys: unless this process may already, it asks first.
+    if (m_platform.system.Elevated() != true) {
+      m_shield.reset(ShieldBitmap());
+      MENUITEMINFOW item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_BITMAP;
+      item.hbmpItem = m_shield.get();
+      SetMenuItemInfoW(systemMenu, IDM_REPAIR, FALSE, &item);
     }
   }
 
@@ -116,6 +152,13 @@ bool CDiagDlg::OnSysCommand(WPARAM command) {
       return true;
     case IDM_COPY_REPORT:
       m_session.OnCopyReport();
+      return true;
+    case IDM_REPAIR:
+      try {
+        m_session.OnRepair();
+      } catch (const FileError& error) {
+        ShowError(error.Message());
+      }
       return true;
     default:
       return false;

@@ -3,6 +3,7 @@
 #include "shell/dialog.h"
 #include "session/diag_session.h"
 #include "shell/win32_ports.h"
+#include "platform/win32/unique_handle.h"
 #include "res/resource.h"
 
 class CDiagDlg final : public CDialog, public DialogView, public ReportMirror {
@@ -30,6 +31,8 @@ protected:
 private:
   HICON m_hIcon;
   HWND m_editReport = nullptr;
+  // The repair's menu item shows it while the menu lives, which is as long as the window.
+  platform::win32::unique_handle<HBITMAP, &DeleteObject> m_shield;
 
   Win32Ports m_platform;
   DiagSession m_session{m_platform.All(), *this, *this};

@@ -116,6 +116,19 @@ long Win32FileSystem::MoveNew(const std::string& from, const std::string& to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
 }
 
+long Win32FileSystem::Read(const std::string& path, std::string* bytes) {
+  const unique_file file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file || !GetFileSizeEx(file.get(), &size)) return GetLastError();
+  if (size.QuadPart > MAXDWORD) return ERROR_FILE_TOO_LARGE;
+  bytes->resize(static_cast<std::size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!ReadFile(file.get(), bytes->data(), static_cast<DWORD>(bytes->size()), &read, nullptr)) return GetLastError();
+  bytes->resize(read);
+  return 0;
+}
+
 long Win32FileSystem::Delete(const std::string& path) { return DeleteFileW(Wide(path).c_str()) ? 0 : GetLastError(); }
 
 std::optional<std::string> Win32FileSystem::FullPath(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_com.h"
 #include "platform/win32/wide_text.h"
 
@@ -18,6 +19,59 @@ void Win32Shell::Execute(const std::string& verb, const std::string& file, const
   const std::wstring wideFolder = Wide(folder);
   ShellExecuteW(nullptr, Wide(verb).c_str(), Wide(file).c_str(), nullptr,
                 wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWDEFAULT);
+}
+
+Shell::Run Win32Shell::RunElevated(const std::string& parameters) {
+  std::wstring program(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (length == 0) return {static_cast<long>(GetLastError())};
+    if (length < program.size()) {
+      program.resize(length);
+      break;
+    }
+    program.resize(program.size() * 2);
+  }
+  const std::wstring wideParameters = Wide(parameters);
+  // The consent prompt comes up in front of the window the user chose the command in; that window
+  // takes no input until the program has ended, as under a modal dialog.
+  const HWND owner = GetActiveWindow();
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  info.hwnd = owner;
+  info.lpVerb = L"runas";
+  info.lpFile = program.c_str();
+  info.lpParameters = wideParameters.c_str();
+  info.nShow = SW_HIDE;
+  {
+    Win32ComRuntime com;
+    const ComApartment apartment(com);
+    if (!ShellExecuteExW(&info)) return {static_cast<long>(GetLastError())};
+  }
+  if (info.hProcess == nullptr) return {ERROR_INVALID_HANDLE};
+  const unique_kernel_handle process(info.hProcess);
+  const bool disabled = owner != nullptr && !EnableWindow(owner, FALSE);
+  bool quit = false;
+  int quitCode = 0;
+  while (MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        quitCode = static_cast<int>(message.wParam);
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  if (disabled) EnableWindow(owner, TRUE);
+  // A quit asked for while waiting is the caller's loop's to see.
+  if (quit) PostQuitMessage(quitCode);
+  DWORD exitStatus = 0;
+  if (!GetExitCodeProcess(process.get(), &exitStatus)) return {static_cast<long>(GetLastError())};
+  return {0, exitStatus};
 }
 
 std::string Win32Shell::DocumentsFolder() {

@@ -6,6 +6,7 @@ namespace platform::win32 {
 class Win32Shell final : public Shell {
 public:
   void Execute(const std::string& verb, const std::string& file, const std::string& folder) override;
+  Run RunElevated(const std::string& parameters) override;
   std::string DocumentsFolder() override;
 };
 

@@ -140,4 +140,11 @@ long FakeFileSystem::MoveNew(const std::string& from, const std::string& to) {
   return MoveReplacing(from, to);
 }
 
+long FakeFileSystem::Read(const std::string& path, std::string* bytes) {
+  const auto file = outputFiles.find(path);
+  if (file == outputFiles.end()) return kNoEntry;
+  *bytes = file->second;
+  return 0;
+}
+
 long FakeFileSystem::Delete(const std::string& path) { return outputFiles.erase(path) ? 0 : kNoEntry; }

@@ -45,6 +45,8 @@ struct FakeFileSystem final : platform::FileSystem {
   long MoveReplacing(const std::string& from, const std::string& to) override;
   // Refuses a destination among the output files or in the tree.
   long MoveNew(const std::string& from, const std::string& to) override;
+  // Reads the output files.
+  long Read(const std::string& path, std::string* bytes) override;
   long Delete(const std::string& path) override;
   // A name without a folder is completed with this folder; nothing when it is empty.
   std::string currentFolder = R"(C:\work)";

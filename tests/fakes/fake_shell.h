@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,16 @@ struct FakeShell final : platform::Shell {
   };
   std::vector<Call> calls;
   std::string documents = R"(C:\Users\helpdesk\Documents)";
+  // The parameters of each elevated run, and the program that it starts, as the test plays it.
+  std::vector<std::string> elevatedRuns;
+  std::function<Run(const std::string& parameters)> elevatedProgram = [](const std::string&) { return Run{}; };
 
   void Execute(const std::string& verb, const std::string& file, const std::string& folder) override {
     calls.push_back({verb, file, folder});
+  }
+  Run RunElevated(const std::string& parameters) override {
+    elevatedRuns.push_back(parameters);
+    return elevatedProgram(parameters);
   }
   std::string DocumentsFolder() override { return documents; }
 };

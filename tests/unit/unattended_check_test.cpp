@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "client_fixture.h"
+#include "fakes/fake_dialog_view.h"
 #include "platform/unicode.h"
 #include "repair/file_error.h"
+#include "report/report_file.h"
 
 namespace {
 
@@ -453,6 +455,115 @@ TEST_F(UnattendedRepair, WithoutElevationChangesNothing) {
     EXPECT_TRUE(pc.files.outputFiles.empty());
     EXPECT_FALSE(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
   }
+}
+
+// The dialog's repair, as a user who is not an administrator chooses it: this program started
+// elevated with arguments of its own, which CommandLineToArgvW must split back into what was meant.
+struct DialogRepairPc : RepairPc {
+  FakeDialogView view;
+  DiagSession session{ports, view};
+  std::vector<std::string> arguments;  // what the elevated program was given
+
+  DialogRepairPc() {
+    system.elevated = false;
+    shell.documents = R"(C:\Users\Kim Lee\Documents)";
+    view.host = R"(host\" /cleanup regular \)";
+    shell.elevatedProgram = [this](const std::string& parameters) {
+      arguments = SplitAsCommandLineToArgvW(parameters);
+      // The elevated program: another process, on the same machine, that may write.
+      system.elevated = true;
+      UnattendedRun run(ports, ParseCommandLine(arguments));
+      const int status = run.Run(&failure);
+      system.elevated = false;
+      return platform::Shell::Run{0, static_cast<unsigned long>(status)};
+    };
+  }
+
+  // CommandLineToArgvW's rules: 2n backslashes before a quote are n, 2n+1 are n and a literal quote.
+  static std::vector<std::string> SplitAsCommandLineToArgvW(std::string_view line) {
+    std::vector<std::string> arguments;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && line[i] == ' ') ++i;
+      if (i == line.size()) break;
+      std::string argument;
+      bool quoted = false;
+      for (; i < line.size() && (quoted || line[i] != ' '); ++i) {
+        std::size_t backslashes = 0;
+        while (i < line.size() && line[i] == '\\') ++backslashes, ++i;
+        if (i < line.size() && line[i] == '"') {
+          argument.append(backslashes / 2, '\\');
+          if (backslashes % 2) argument.push_back('"');
+          else quoted = !quoted;
+        } else {
+          argument.append(backslashes, '\\');
+          if (i < line.size()) argument.push_back(line[i]);
+          else break;
+        }
+      }
+      arguments.push_back(std::move(argument));
+    }
+    return arguments;
+  }
+};
+
+struct DialogRepair : testing::Test, DialogRepairPc {};
+
+// The elevated program gets the host and the documents folder whole, repairs, and its reportPath is then
+// the dialog's, and its documentPath the one the dialog saves.
+TEST_F(DialogRepair, ARunElevatedOnDemandShowsItsReportAndSavesItsDocument) {
+  UnregisterCore();
+  session.OnRepair();
+  const std::string reportPath = shell.documents + "\\MendrelDiag-HELPDESK-PC-20261210-090507.txt";
+  const std::string documentPath = shell.documents + "\\MendrelDiag-HELPDESK-PC-20261210-090507.json";
+  EXPECT_EQ(arguments, (std::vector<std::string>{"/repair", view.host, "/out", reportPath, "/json", documentPath}));
+  EXPECT_TRUE(view.errors.empty()) << view.errors.front() << failure;
+  EXPECT_TRUE(registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
+  EXPECT_EQ(ReportFileBytes(session.Report().Text()), files.outputFiles[reportPath]);
+  EXPECT_NE(session.Report().Text().find("***** 레지스트리를 수리하여 검사를 모두 통과했습니다."), std::string::npos);
+  EXPECT_EQ(session.DocumentBytes(std::nullopt), files.outputFiles[documentPath]);
+  EXPECT_TRUE(files.outputFiles.contains(shell.documents + "\\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg"));
+}
+
+// A declined prompt, a program that could not start and one that wrote nothing are each told, and
+// leave the reportPath and the registry as they were.
+TEST_F(DialogRepair, WhatKeepsTheElevatedRunFromRepairingIsTold) {
+  struct Case {
+    const char* name;
+    platform::Shell::Run run;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"declined", {platform::kErrorCancelled, 0}, "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다."},
+      {"not started", {platform::kErrorFileNotFound, 0}, "레지스트리 수리를 관리자 권한으로 시작하지 못했습니다."},
+      {"nothing written", {0, 1359}, "레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : 1359"},
+  };
+  for (const Case& c : cases) {
+    DialogRepairPc pc;
+    pc.UnregisterCore();
+    pc.session.EndReportWith("before");
+    pc.shell.elevatedProgram = [&](const std::string&) { return c.run; };
+    pc.session.OnRepair();
+    EXPECT_EQ(pc.session.Report().Text(), "before\r\n") << c.name;
+    const std::vector<std::string> told = c.run.error == platform::kErrorCancelled ? pc.view.infos : pc.view.errors;
+    ASSERT_EQ(told.size(), 1u) << c.name;
+    EXPECT_TRUE(told.front().starts_with(c.message)) << c.name << ": " << told.front();
+    EXPECT_FALSE(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass))) << c.name;
+  }
+}
+
+// An elevated dialog repairs in its own process, its undo file in the documents folder, and asks
+// before a run without a host as the start button does.
+TEST_F(DialogRepair, AnElevatedDialogRepairsItself) {
+  system.elevated = true;
+  view.host.clear();
+  view.answers = {true};
+  UnregisterCore();
+  session.OnRepair();
+  EXPECT_TRUE(shell.elevatedRuns.empty());
+  EXPECT_EQ(view.asked, std::vector<Question>{Question::runWithoutHost});
+  EXPECT_TRUE(registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
+  EXPECT_TRUE(files.outputFiles.contains(shell.documents + "\\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg"));
 }
 
 // A fault of a port, such as memory running out, ends the run with a status of its own, and the
