@@ -54,8 +54,8 @@ public:
   // MoveFileExW without replacing, written through: an existing destination stays and gives 183
   // (ERROR_ALREADY_EXISTS). The platform's error code, 0 on success.
   virtual long MoveNew(const std::string& from, const std::string& to) = 0;
-  // Reads the whole file, shared with writers that have finished: the platform's error code, 0 on
-  // success.
+  // Reads the whole file, sharing it with readers only, so that a file still being written is
+  // refused rather than read in part: the platform's error code, 0 on success.
   virtual long Read(const std::string& path, std::string* bytes) = 0;
   // DeleteFileW: the platform's error code, 0 on success.
   virtual long Delete(const std::string& path) = 0;

@@ -182,4 +182,24 @@ TEST_F(FilesTest, MoveNewNeverReplaces) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "first");
 }
 
+// What an elevated repair wrote comes back whole, also a file of several megabytes, and a file
+// another process is still writing (shared for reading alone) is refused, not read half-written.
+TEST_F(FilesTest, ReadGivesTheWholeFileOrTheReason) {
+  const std::string large(3 * 1024 * 1024 + 7, 'x');
+  MakeFile("report.txt", "\xEF\xBB\xBF\xEB\xB3\xB4\xEA\xB3\xA0\r\n");
+  MakeFile("large.json", large);
+  std::string bytes;
+  EXPECT_EQ(m_files.Read(PathOf("report.txt"), &bytes), 0);
+  EXPECT_EQ(bytes, "\xEF\xBB\xBF\xEB\xB3\xB4\xEA\xB3\xA0\r\n");
+  EXPECT_EQ(m_files.Read(PathOf("large.json"), &bytes), 0);
+  EXPECT_EQ(bytes, large);
+  EXPECT_EQ(m_files.Read(PathOf("absent.txt"), &bytes), ERROR_FILE_NOT_FOUND);
+
+  const HANDLE writing = CreateFileA(PathOf("report.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(m_files.Read(PathOf("report.txt"), &bytes), ERROR_SHARING_VIOLATION);
+  CloseHandle(writing);
+}
+
 }  // namespace
