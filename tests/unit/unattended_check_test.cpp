@@ -313,6 +313,7 @@ TEST_F(UnattendedCheck, ABrokenProtocolHandlerEndsWithItsCodeAndItsRepairFile) {
 
 // The fixture's PC, repaired without the dialog by an administrator.
 struct RepairPc : ClientFixture {
+  std::string host;  // none: the server tests are skipped
   std::string failure;
   const std::string undoPath = R"(C:\out\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg)";
 
@@ -327,6 +328,7 @@ struct RepairPc : ClientFixture {
   int Repair(std::string* reportText = nullptr, Json* document = nullptr) {
     CommandLine command;
     command.mode = Mode::repair;
+    command.host = host;
     command.outPath = R"(C:\out\r.txt)";
     command.jsonPath = R"(C:\out\r.json)";
     UnattendedRun run(ports, command);
@@ -393,6 +395,20 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
   const Case cases[] = {
       {"no repair for a missing product", [](RepairPc& pc) { pc.registry.DeleteKey(platform::kLocalMachine, client::kProductKey); },
        1, false, "***** 검사 결과 1 (클라이언트 미설치 또는 파일 없음)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+      {"no repair for a filtering network",
+       [](RepairPc& pc) {
+         pc.host = "127.0.0.1";
+         pc.xmlHttp.script = [](const std::string& method, const std::string&) {
+           return method == "POST" ? FakeXmlHttp::Answer{.status = 413} : FakeXmlHttp::HealthyAnswer();
+         };
+       },
+       7, false, "***** 검사 결과 7 (네트워크 장비의 헤더 필터링 또는 크기 제한)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+      {"no repair for a failed server test",
+       [](RepairPc& pc) {
+         pc.host = "127.0.0.1";
+         pc.xmlHttp.AnswerAll({.status = 404});
+       },
+       -1, false, "***** 검사 결과 -1 (서버 테스트 실패)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
       {"a repair that does not mend the result",
        [](RepairPc& pc) { pc.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered; }, 5, true,
        "***** 수리한 뒤에도 검사 결과가 5 (프로토콜 모듈 등록 오류)로 같아 수리를 멈췄습니다."},
@@ -415,6 +431,9 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
     std::string text;
     EXPECT_EQ(pc.Repair(&text), c.status) << c.name;
     EXPECT_EQ(pc.files.outputFiles.contains(pc.undoPath), c.undoFile) << c.name;
+    if (!c.undoFile) {
+      EXPECT_EQ(text.find(" [성공]\r\n"), std::string::npos) << c.name;  // nothing written
+    }
     EXPECT_NE(text.find(std::string(c.lastLine) + "\r\n"), std::string::npos) << c.name << "\n" << text;
   }
 }
