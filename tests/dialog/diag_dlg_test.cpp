@@ -47,7 +47,7 @@ TEST(DiagDlg, StartsWithFocusInHostFieldAndItsEntriesLastInSystemMenu) {
     EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
 
-    // Below a separator: About, then saving and copying the report.
+    // Below a separator: About, saving and copying the report, then the repair.
     const struct {
       UINT id;
       const char* text;
@@ -55,6 +55,7 @@ TEST(DiagDlg, StartsWithFocusInHostFieldAndItsEntriesLastInSystemMenu) {
         {IDM_ABOUTBOX, "MendrelDiag 정보(&A)..."},
         {IDM_SAVE_REPORT, "보고서 저장(&S)..."},
         {IDM_COPY_REPORT, "보고서 복사(&C)"},
+        {IDM_REPAIR, "레지스트리 수리(&R)"},
     };
     const HMENU menu = GetSystemMenu(window, FALSE);
     const int first = GetMenuItemCount(menu) - static_cast<int>(std::size(entries));
