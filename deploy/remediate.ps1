@@ -11,7 +11,7 @@
   the engines help desks use".
 
   The exe must already be on the PC. Intune uploads this script alone and runs it from a folder of
-  its own, without arguments: deploy dist\MendrelDiag.exe as a Win32 app to a fixed folder that
+  its own, without arguments: deploy the release's MendrelDiag.exe as a Win32 app to a fixed folder that
   standard users cannot write to (for example C:\Program Files (x86)\MendrelDiag) and write that
   full path as the default of -Exe below. Write it out: the script runs as SYSTEM in 32-bit
   PowerShell unless "Run script in 64-bit PowerShell" is chosen, and there $env:ProgramFiles is the
