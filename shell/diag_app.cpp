@@ -11,6 +11,7 @@
 
 #include "shell/DiagDlg.h"
 #include "session/unattended_check.h"
+#include "platform/win32/ansi_text.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_com.h"
@@ -32,11 +33,15 @@ void CDiagApp::InitInstance() {
   dialog.DoModal();
 }
 
-// A standard handle that the caller handed over, a pipe or a file; null for a console or none.
+// A standard handle that the caller handed over, a pipe or a file; null for a console, a device or
+// none. A console's handle that a window program inherited (from MendrelDiag.com) may be of no known
+// type to it: Windows 7's console handles are no kernel handles and serve only a program in that
+// console. Such a caller is told through its console.
 HANDLE RedirectedHandle(DWORD which) {
   const HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_CHAR) return nullptr;
-  return handle;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  const DWORD type = GetFileType(handle);
+  return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ? handle : nullptr;
 }
 
 // Text for whoever started the program: its standard error when it handed one over, else the
@@ -44,22 +49,24 @@ HANDLE RedirectedHandle(DWORD which) {
 void TellCaller(std::string_view text) {
   DWORD written = 0;
   if (const HANDLE standardError = RedirectedHandle(STD_ERROR_HANDLE)) {
-    // A pipe or file gets the ANSI code page's bytes, as the caller's tools read other programs'
-    // output; a text that the code page cannot hold whole (Korean on a Western PC) goes in UTF-8
-    // rather than as question marks.
-    std::string bytes;
-    if (!platform::win32::WideToAnsi(platform::win32::Wide(text), &bytes)) bytes = text;
+    const std::string bytes = platform::win32::CallerBytes(platform::win32::Wide(text));
     WriteFile(standardError, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     return;
   }
-  const platform::win32::unique_call<&FreeConsole> attached(AttachConsole(ATTACH_PARENT_PROCESS) != FALSE);
-  if (!attached) return;
+  // A program already in a console is refused with ERROR_ACCESS_DENIED: that console is the caller's
+  // (Wine gives a window program the console of the console program that started it, such as
+  // MendrelDiag.com), so write there and leave it be.
+  const bool attachedNow = AttachConsole(ATTACH_PARENT_PROCESS) != FALSE;
+  if (!attachedNow && GetLastError() != ERROR_ACCESS_DENIED) return;
+  const platform::win32::unique_call<&FreeConsole> attached(attachedNow);
   const platform::win32::unique_file console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                                          0, nullptr));
   if (!console) return;
-  // The caller's prompt is already on the line: start on a new one.
-  const std::wstring wide = L"\r\n" + platform::win32::Wide(text);
+  // A caller that did not wait has its prompt on the line already: then start on a new one.
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  const bool lineStart = GetConsoleScreenBufferInfo(console.get(), &screen) && screen.dwCursorPosition.X == 0;
+  const std::wstring wide = (lineStart ? L"" : L"\r\n") + platform::win32::Wide(text);
   WriteConsoleW(console.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
 }
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/win32/ansi_text.h"
 #include "platform/win32/ntdll_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
@@ -189,22 +190,6 @@ std::string AnsiToUtf8(std::string_view ansi) {
   std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0)), L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), static_cast<int>(wide.size()));
   return Utf8(wide);
-}
-
-bool WideToAnsi(std::wstring_view wide, std::string* ansi) {
-  ansi->clear();
-  if (wide.empty()) return true;
-  const int wideLength = static_cast<int>(wide.size());
-  // A system whose code page is UTF-8 holds every character, and the call refuses the lossy flag then.
-  const bool utf8CodePage = GetACP() == CP_UTF8;
-  BOOL lossy = FALSE;
-  const DWORD flags = utf8CodePage ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL* const lossyFlag = utf8CodePage ? nullptr : &lossy;
-  const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0, nullptr, lossyFlag);
-  if (length <= 0) return false;
-  ansi->resize(static_cast<std::size_t>(length));
-  WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, ansi->data(), length, nullptr, nullptr);
-  return !lossy;
 }
 
 }  // namespace platform::win32

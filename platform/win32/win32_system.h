@@ -35,8 +35,5 @@ public:
 
 // Text that a platform call hands over in the ANSI code page, in UTF-8.
 std::string AnsiToUtf8(std::string_view ansi);
-// UTF-16 in the ANSI code page; false when the code page cannot hold every character of it, which
-// *ansi then shows as the code page's default character.
-bool WideToAnsi(std::wstring_view wide, std::string* ansi);
 
 }  // namespace platform::win32
