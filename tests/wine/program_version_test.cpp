@@ -1,4 +1,4 @@
-// The built MendrelDiag.exe against the project's one version (DIAG_VERSION, from CMake), read as
+// The built MendrelDiag.exe and MendrelDiag.com against the project's one version (DIAG_VERSION, from CMake), read as
 // Windows reads it: the version resource of the file's properties, the manifest and the About box's
 // template.
 #include <windows.h>
@@ -30,14 +30,15 @@ VersionNumbers ProjectVersion() {
   return version;
 }
 
-std::wstring ProgramPath() {
-  const std::wstring given = Wide(DIAG_PROGRAM);
+std::wstring ProgramPath(const char* program) {
+  const std::wstring given = Wide(program);
   wchar_t full[MAX_PATH] = {};
   const DWORD length = GetFullPathNameW(given.c_str(), MAX_PATH, full, nullptr);
   return std::wstring(full, length < MAX_PATH ? length : 0);
 }
 
-class ProgramVersionTest : public testing::Test {
+// Each program we hand out, by its path.
+class ProgramVersionTest : public testing::TestWithParam<const char*> {
 protected:
   void SetUp() override {
     DWORD ignored = 0;
@@ -56,11 +57,11 @@ protected:
     return {text, wcsnlen(text, length)};
   }
 
-  const std::wstring m_path = ProgramPath();
+  const std::wstring m_path = ProgramPath(GetParam());
   std::vector<unsigned char> m_block;
 };
 
-TEST_F(ProgramVersionTest, FixedInformationHoldsTheVersionAsFileAndProductVersion) {
+TEST_P(ProgramVersionTest, FixedInformationHoldsTheVersionAsFileAndProductVersion) {
   void* value = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(m_block.data(), L"\\", &value, &length));
@@ -75,7 +76,7 @@ TEST_F(ProgramVersionTest, FixedInformationHoldsTheVersionAsFileAndProductVersio
   EXPECT_EQ(info->dwProductVersionLS, low);
 }
 
-TEST_F(ProgramVersionTest, StringsNameTheVersionAndTheFile) {
+TEST_P(ProgramVersionTest, StringsNameTheVersionAndTheFile) {
   // The strings are looked up in the language and code page that the block names first, as Explorer does.
   void* value = nullptr;
   UINT length = 0;
@@ -107,6 +108,8 @@ TEST_F(ProgramVersionTest, StringsNameTheVersionAndTheFile) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramVersionTest, testing::Values(DIAG_PROGRAM, DIAG_COMPANION));
+
 // The program's resources, loaded as data.
 class ProgramResourcesTest : public testing::Test {
 protected:
@@ -124,7 +127,7 @@ protected:
   }
 
   const HMODULE m_module =
-      LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+      LoadLibraryExW(ProgramPath(DIAG_PROGRAM).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
 };
 
 TEST_F(ProgramResourcesTest, ManifestNamesTheProgramWithTheVersion) {
