@@ -52,6 +52,8 @@ std::vector<ExitStatusInfo> ExitStatuses() {
 // Without tabs or columns: a message box sets it in a proportional font and wraps long lines.
 std::string UsageText() {
   std::string text =
+      "MendrelDiag " DIAG_VERSION "\r\n"
+      "\r\n"
       "사용법: MendrelDiag.exe [/check [호스트] [/out 파일] [/json 파일] [/timeout 초]]\r\n"
       "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초]\r\n"
       "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초]\r\n"

@@ -718,6 +718,11 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
   EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 740, 1359, 1460, 1639}));
 }
 
+// Whoever reads the usage, at a prompt or in a ticket, sees which release answered.
+TEST(UsageTest, BeginsWithTheProgramsVersion) {
+  EXPECT_TRUE(UsageText().starts_with("MendrelDiag " DIAG_VERSION "\r\n\r\n사용법: ")) << UsageText();
+}
+
 #ifdef DIAG_README
 // The README's table is what scripts are written against: the same statuses, none missing.
 TEST(ExitStatusTest, TheReadmeTableListsTheSameStatuses) {
