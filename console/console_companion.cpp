@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/win32/ansi_text.h"
+#include "platform/win32/module_path.h"
 #include "platform/win32/unique_handle.h"
 
 namespace {
@@ -36,17 +37,8 @@ std::wstring_view ArgumentsText(std::wstring_view commandLine) {
 // MendrelDiag.exe in this program's own folder, whatever the current folder or PATH; empty when the
 // system cannot tell this program's path (GetLastError says why).
 std::wstring ProgramBeside() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    // Cut short: a longer path (\\?\ paths go up to 32,767 characters).
-    path.resize(path.size() * 2);
-  }
+  std::wstring path = platform::win32::ThisProgramPath();
+  if (path.empty()) return {};
   path.resize(path.find_last_of(L'\\') + 1);
   return path + L"MendrelDiag.exe";
 }

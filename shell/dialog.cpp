@@ -5,19 +5,15 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/win32/module_path.h"
 #include "platform/win32/wide_text.h"
 
 namespace {
 
 // The executable's file name without folder and extension.
 std::wstring ModuleBaseName() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) break;
-    path.resize(path.size() * 2);  // truncated: try again with more room
-  }
+  const std::wstring path = platform::win32::ThisProgramPath();
+  if (path.empty()) return {};
   std::wstring name = PathFindFileNameW(path.c_str());
   PathRemoveExtensionW(name.data());
   name.resize(std::wcslen(name.c_str()));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win32/module_path.h"
 #include "platform/win32/unique_handle.h"
 
 namespace platform::win32 {
@@ -46,15 +47,6 @@ HRESULT CreateInThisProcess(const std::string& classId, unsigned context, const 
 LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* exception) {
   TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
-}
-
-std::wstring ThisProgram() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return path.substr(0, length);
-    path.resize(path.size() * 2);
-  }
 }
 
 }  // namespace
@@ -168,7 +160,7 @@ std::unique_ptr<Win32ComRuntime::Child> Win32ComRuntime::Child::Start() {
       CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr));
   if (!childEnd) return nullptr;
 
-  std::wstring commandLine = L"\"" + ThisProgram() + L"\" " + Widen(std::string(kCreateObjectsArgument));
+  std::wstring commandLine = L"\"" + ThisProgramPath() + L"\" " + Widen(std::string(kCreateObjectsArgument));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "platform/win32/module_path.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_com.h"
 #include "platform/win32/wide_text.h"
@@ -22,16 +23,8 @@ void Win32Shell::Execute(const std::string& verb, const std::string& file, const
 }
 
 Shell::Run Win32Shell::RunElevated(const std::string& parameters) {
-  std::wstring program(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
-    if (length == 0) return {static_cast<long>(GetLastError())};
-    if (length < program.size()) {
-      program.resize(length);
-      break;
-    }
-    program.resize(program.size() * 2);
-  }
+  const std::wstring program = ThisProgramPath();
+  if (program.empty()) return {static_cast<long>(GetLastError())};
   const std::wstring wideParameters = Wide(parameters);
   // The consent prompt comes up in front of the window the user chose the command in; that window
   // takes no input until the program has ended, as under a modal dialog.
