@@ -6,6 +6,7 @@
 
 #include "checks/component_catalogue.h"
 #include "checks/error_text.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -152,7 +153,10 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
     ReportErrorText(ctx, level + 1, error);
     return CheckResult::notInstalled;
   }
-  component.registeredFileVersion = ctx.files.ReadVersion(registered);
+  // Usually the registered file is the one found: its version is known already.
+  component.registeredFileVersion = platform::EqualsIgnoringCase(registered, *component.foundPath)
+                                        ? component.fileVersion
+                                        : ctx.files.ReadVersion(registered);
   ctx.report.AppendReportLine(level, VersionLine(component.ShownVersion()));
 
   const ObjectTest& test = *entry.objectTest;

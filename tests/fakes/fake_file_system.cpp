@@ -108,6 +108,7 @@ bool FakeFileSystem::Exists(const std::string& path, int* error) {
 }
 
 std::optional<platform::FileVersion> FakeFileSystem::ReadVersion(const std::string& path) {
+  ++versionReads[Folded(path)];
   const File* file = FindFile(path);
   return file ? file->version : std::nullopt;
 }

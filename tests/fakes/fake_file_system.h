@@ -34,6 +34,8 @@ struct FakeFileSystem final : platform::FileSystem {
     std::size_t stored = std::numeric_limits<std::size_t>::max();  // at most this many bytes
   };
   std::deque<WriteAnswer> writeAnswers;
+  // How often ReadVersion read each file, by its path in lower case.
+  std::map<std::string, int> versionReads;
 
   std::vector<platform::FoundFile> FindFiles(const std::string& pattern) override;
   using platform::FileSystem::Exists;

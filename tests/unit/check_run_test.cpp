@@ -193,6 +193,14 @@ TEST_F(CheckRun, HealthyClientKeepsPathsAndVersions) {
   EXPECT_EQ(kept.components[6].ShownVersion().revision, 65535u);
 }
 
+TEST_F(CheckRun, ReadsEachFileVersionOnce) {
+  // The registry may name a found file in other letter cases: still the same file.
+  Register(kCoreClass, "InprocServer32", kInstallDir + R"(\veltorawebcore.DLL)");
+  EXPECT_EQ(RunSequence(), CheckResult::passed);
+  EXPECT_EQ(files.versionReads.size(), 7u);
+  for (const auto& [path, reads] : files.versionReads) EXPECT_EQ(reads, 1) << path;
+}
+
 TEST_F(CheckRun, ObjectTestsAskForTheCatalogueClassesContextsAndInterfaces) {
   EXPECT_EQ(RunSequence(), CheckResult::passed);
   const std::string unknown(kIUnknown), protocol(kIInternetProtocol);
