@@ -15,8 +15,7 @@ namespace platform::win32 {
 void Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& folder) {
   // The shell may hand a verb to extensions that it creates through COM, so the calling thread needs
   // an apartment for the call; the dialog's thread has one only while a check run is under way.
-  Win32ComRuntime com;
-  const ComApartment apartment(com);
+  const unique_call<&CoUninitialize> apartment(SUCCEEDED(EnterApartment()));
   const std::wstring wideFolder = Wide(folder);
   ShellExecuteW(nullptr, Wide(verb).c_str(), Wide(file).c_str(), nullptr,
                 wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWDEFAULT);
@@ -38,8 +37,7 @@ Shell::Run Win32Shell::RunElevated(const std::string& parameters) {
   info.lpParameters = wideParameters.c_str();
   info.nShow = SW_HIDE;
   {
-    Win32ComRuntime com;
-    const ComApartment apartment(com);
+    const unique_call<&CoUninitialize> apartment(SUCCEEDED(EnterApartment()));
     if (!ShellExecuteExW(&info)) return {static_cast<long>(GetLastError())};
   }
   if (info.hProcess == nullptr) return {ERROR_INVALID_HANDLE};
