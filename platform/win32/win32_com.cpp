@@ -26,6 +26,11 @@ constexpr char kAnswerPrefix[] = "hresult ";
 // Identifiers in braces are plain ASCII; anything else fails to parse, as it should.
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+HRESULT EnterApartment() {
+  // Without OLE 1.0's DDE, which the shell's verbs are better off without.
+  return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+}
+
 HRESULT CreateInThisProcess(const std::string& classId, unsigned context, const std::string& interfaceId) {
   CLSID clsid{};
   HRESULT status = CLSIDFromString(Widen(classId).c_str(), &clsid);
@@ -46,22 +51,18 @@ LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-long EnterApartment() {
-  // Without OLE 1.0's DDE, which the shell's verbs are better off without.
-  return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-}
-
 // The parent's side of one child: its process in a job that ends it with this process, and one
 // duplex pipe that is the child's standard input and output.
 class Win32ComRuntime::Child {
 public:
   // Nothing when the child cannot be started.
   static std::unique_ptr<Child> Start();
-  // Ends the child at once: it holds nothing of ours, and a child still starting up or unloading
-  // the client's modules would keep the run waiting for nothing.
+  // Closing its input ends the child once it has left its apartment; one that does not end in
+  // time is ended by force.
   ~Child() {
+    m_pipe.reset();
     if (!m_process) return;
-    TerminateProcess(m_process.get(), 0);
+    if (WaitForSingleObject(m_process.get(), kTimeLimitMs) != WAIT_OBJECT_0) TerminateProcess(m_process.get(), 1);
     WaitForSingleObject(m_process.get(), kTimeLimitMs);
   }
 
@@ -190,21 +191,15 @@ std::unique_ptr<Win32ComRuntime::Child> Win32ComRuntime::Child::Start() {
 Win32ComRuntime::Win32ComRuntime() = default;
 Win32ComRuntime::~Win32ComRuntime() = default;
 
-bool Win32ComRuntime::Initialize() {
-  if (FAILED(EnterApartment())) return false;
-  if (!m_child && !m_starting.valid()) m_starting = std::async(std::launch::async, &Child::Start);
-  return true;
-}
+bool Win32ComRuntime::Initialize() { return SUCCEEDED(EnterApartment()); }
 
 void Win32ComRuntime::Uninitialize() {
-  if (m_starting.valid()) m_starting.get();
   m_child.reset();
   CoUninitialize();
 }
 
 ObjectCreation Win32ComRuntime::CreateAndRelease(const std::string& classId, unsigned context,
                                                  const std::string& interfaceId) {
-  if (m_starting.valid()) m_child = m_starting.get();
   if (!m_child) m_child = Child::Start();
   // A child that cannot be started (no memory, a policy against it): the creation runs here, as it
   // would without one, rather than blame the client for it.

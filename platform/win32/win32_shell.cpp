@@ -15,7 +15,8 @@ namespace platform::win32 {
 void Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& folder) {
   // The shell may hand a verb to extensions that it creates through COM, so the calling thread needs
   // an apartment for the call; the dialog's thread has one only while a check run is under way.
-  const unique_call<&CoUninitialize> apartment(SUCCEEDED(EnterApartment()));
+  Win32ComRuntime com;
+  const ComApartment apartment(com);
   const std::wstring wideFolder = Wide(folder);
   ShellExecuteW(nullptr, Wide(verb).c_str(), Wide(file).c_str(), nullptr,
                 wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWDEFAULT);
@@ -37,7 +38,8 @@ Shell::Run Win32Shell::RunElevated(const std::string& parameters) {
   info.lpParameters = wideParameters.c_str();
   info.nShow = SW_HIDE;
   {
-    const unique_call<&CoUninitialize> apartment(SUCCEEDED(EnterApartment()));
+    Win32ComRuntime com;
+    const ComApartment apartment(com);
     if (!ShellExecuteExW(&info)) return {static_cast<long>(GetLastError())};
   }
   if (info.hProcess == nullptr) return {ERROR_INVALID_HANDLE};

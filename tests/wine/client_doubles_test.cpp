@@ -392,6 +392,7 @@ TEST_F(MisbehavingClientTest, OneChildServesTheApartmentUntilItCrashes) {
     return m_com.CreateAndRelease(classId, kInproc, interfaceId).outcome;
   };
   using Outcome = platform::ObjectCreation::Outcome;
+  EXPECT_TRUE(CreationChildren().empty());
   ASSERT_EQ(create(kHttpWrapClass, kIInternetProtocol), Outcome::returned);
   const std::vector<DWORD> first = CreationChildren();
   ASSERT_EQ(first.size(), 1u);
@@ -403,11 +404,7 @@ TEST_F(MisbehavingClientTest, OneChildServesTheApartmentUntilItCrashes) {
   ASSERT_EQ(create(kHttpWrapClass, kIInternetProtocol), Outcome::returned);
   EXPECT_EQ(CreationChildren().size(), 1u);
 
-  // Leaving the apartment ends the child, which unloads the client's modules, also one that is
-  // still starting.
-  m_com.Uninitialize();
-  EXPECT_TRUE(CreationChildren().empty());
-  ASSERT_TRUE(m_com.Initialize());
+  // Leaving the apartment ends the child, which unloads the client's modules.
   m_com.Uninitialize();
   EXPECT_TRUE(CreationChildren().empty());
   ASSERT_TRUE(m_com.Initialize());
