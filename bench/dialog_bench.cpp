@@ -119,6 +119,9 @@ void PrintTimes(const char* name, std::vector<double> times) {
 
 void RunBench(Bench& bench, HWND dialog) {
   const HWND start = GetDlgItem(dialog, IDC_START);
+  // Room for every press at once: the soak's figures must not count the bench's own growth.
+  bench.firstLine.reserve(static_cast<std::size_t>(bench.runs) + 1);
+  bench.whole.reserve(static_cast<std::size_t>(bench.runs) + 1);
   SetDlgItemTextW(dialog, IDC_HOST, bench.host.c_str());
   if (bench.soak) {
     PrintProcessFigures(0, CurrentProcessFigures());
