@@ -57,12 +57,11 @@ class Win32ComRuntime::Child {
 public:
   // Nothing when the child cannot be started.
   static std::unique_ptr<Child> Start();
-  // Closing its input ends the child once it has left its apartment; one that does not end in
-  // time is ended by force.
+  // Ends the child at once: it holds nothing of ours, and letting it unload the client's modules
+  // itself would keep the run waiting.
   ~Child() {
-    m_pipe.reset();
     if (!m_process) return;
-    if (WaitForSingleObject(m_process.get(), kTimeLimitMs) != WAIT_OBJECT_0) TerminateProcess(m_process.get(), 1);
+    TerminateProcess(m_process.get(), 0);
     WaitForSingleObject(m_process.get(), kTimeLimitMs);
   }
 

@@ -14,7 +14,7 @@ public:
   Win32ComRuntime();
   ~Win32ComRuntime() override;
   bool Initialize() override;
-  // Also ends the child, which unloads the client's modules as leaving the apartment used to.
+  // Also ends the child, and with it the client's modules.
   void Uninitialize() override;
   ObjectCreation CreateAndRelease(const std::string& classId, unsigned context,
                                   const std::string& interfaceId) override;
