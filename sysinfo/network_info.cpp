@@ -43,15 +43,15 @@ std::string AdapterRecord::FirstIpAddress() const { return ipAddresses.empty() ?
 
 std::string AdapterRecord::FirstGateway() const { return gateways.empty() ? std::string() : gateways[0]; }
 
-long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> records, std::size_t* needed,
-                       bool* refused) {
+std::vector<AdapterRecord> ListAdapterRecords(platform::IpHelper& ipHelper, bool* refused) {
   const platform::AdapterList list = ipHelper.ListAdapters();
   if (refused) *refused = list.refused;
   // A list that was sized but not read leaves its zero-filled buffer, which holds one empty description.
-  *needed = list.readFailed ? 1 : list.adapters.size();
-  if (records.size() < *needed) return platform::kErrorInsufficientBuffer;
-  for (std::size_t k = 0; k < list.adapters.size(); ++k) records[k] = MakeRecord(ipHelper, list.adapters[k]);
-  return 0;
+  if (list.readFailed) return std::vector<AdapterRecord>(1);
+  std::vector<AdapterRecord> records;
+  records.reserve(list.adapters.size());
+  for (const platform::AdapterDescription& adapter : list.adapters) records.push_back(MakeRecord(ipHelper, adapter));
+  return records;
 }
 
 std::string JoinAdapterRecords(std::span<const AdapterRecord> records, std::string* macList,
@@ -83,17 +83,15 @@ std::string JoinAdapterRecords(std::span<const AdapterRecord> records, std::stri
 
 std::string ReadNetworkInfo(ReportLog& report, platform::IpHelper& ipHelper, std::string* macList,
                             std::string* gatewayList, std::optional<std::vector<AdapterFact>>* adapters) {
-  std::size_t count = 0;
   bool refused = false;
-  if (EnumerateAdapters(ipHelper, {}, &count, &refused) != platform::kErrorInsufficientBuffer) {
+  // One read of the list both counts and fills the records: a second one could list other adapters
+  // than the count was made for.
+  const std::vector<AdapterRecord> records = ListAdapterRecords(ipHelper, &refused);
+  if (records.empty()) {
     report.AppendReportLine(1, "No Network Adapters Found on System.");
     if (adapters && !refused) adapters->emplace();
     return {};
   }
-  // The list is read again: if the platform now lists more adapters, nothing is filled and every
-  // record stays empty; if fewer, the last ones do.
-  std::vector<AdapterRecord> records(count);
-  EnumerateAdapters(ipHelper, records, &count);
   std::vector<AdapterFact> joined;
   std::string ipList = JoinAdapterRecords(records, macList, gatewayList, &joined);
   // Every filled record has a MAC text: none filled means the list could not be read.

@@ -43,11 +43,10 @@ struct AdapterRecord {
   std::string FirstGateway() const;
 };
 
-// Lists the adapters and tells how many records they need: 122 when records holds fewer places
-// (nothing filled), else fills records from the front and answers 0. A list the platform sized but
-// could not read needs one record, which stays empty. *refused, if given: the platform refused the list.
-long EnumerateAdapters(platform::IpHelper& ipHelper, std::span<AdapterRecord> records, std::size_t* needed,
-                       bool* refused = nullptr);
+// Reads the platform's adapter list once and fills a record from each adapter. A list the platform
+// sized but could not read gives one record, which stays empty. *refused, if given: the platform
+// refused the list.
+std::vector<AdapterRecord> ListAdapterRecords(platform::IpHelper& ipHelper, bool* refused = nullptr);
 
 // Joins the records' MAC texts, first IP addresses and first gateways, skipping repeated MACs and
 // adapters without an address. Returns the IP list; each adapter joined goes to *joined too, if given.

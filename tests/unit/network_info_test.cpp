@@ -90,10 +90,8 @@ TEST(NetworkInfo, RecordHoldsEveryFieldOfTheDescription) {
   ipHelper.dnsServers[7] = {"10.1.1.53", "10.1.1.54"};
   ipHelper.reads[0][1].hasCurrentAddress = false;
 
-  std::vector<AdapterRecord> records(2);
-  std::size_t needed = 0;
-  ASSERT_EQ(EnumerateAdapters(ipHelper, records, &needed), 0);
-  EXPECT_EQ(needed, 2u);
+  const std::vector<AdapterRecord> records = ListAdapterRecords(ipHelper);
+  ASSERT_EQ(records.size(), 2u);
   const AdapterRecord& record = records[0];
   EXPECT_EQ(record.adapterName, "{adapter-7}");
   EXPECT_EQ(record.description, "Ethernet");
@@ -115,10 +113,6 @@ TEST(NetworkInfo, RecordHoldsEveryFieldOfTheDescription) {
   EXPECT_EQ(records[1].currentMask, "0.0.0.0");
   EXPECT_EQ(records[1].macText, "010200000000");
   EXPECT_TRUE(records[1].dnsServers.empty());
-
-  std::vector<AdapterRecord> tooFew(1);
-  EXPECT_EQ(EnumerateAdapters(ipHelper, tooFew, &needed), platform::kErrorInsufficientBuffer);
-  EXPECT_EQ(tooFew[0].macText, "");
 }
 
 TEST(NetworkInfo, NoAdapterIsReportedAndLeavesTheListsEmpty) {
@@ -134,36 +128,19 @@ TEST(NetworkInfo, NoAdapterIsReportedAndLeavesTheListsEmpty) {
 
 // The platform named the list's size but then failed to fill it: there are adapters, unread.
 TEST(NetworkInfo, AListThatCouldNotBeReadIsNotReportedAsNoAdapter) {
-  const auto a = FakeAdapter(kMacA, "10.1.1.5", "10.1.1.1", 1);
-  const auto b = FakeAdapter(kMacB, "10.2.2.5", "10.2.2.1", 2);
-  const struct {
-    const char* name;
-    std::vector<std::vector<platform::AdapterDescription>> reads;
-    std::set<std::size_t> failedReads;
-    const char* ipList;
-  } cases[] = {
-      {"both reads fail", {}, {0, 1}, ""},
-      {"the filling read fails", {{a, b}}, {1}, ""},
-      // The failed count asks for one record, which the second read fills.
-      {"the counting read fails", {{b}}, {0}, "10.2.2.5"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeIpHelper ipHelper;
-    ipHelper.reads = c.reads;
-    ipHelper.failedReads = c.failedReads;
-    ReportLog report;
-    std::string macList, gatewayList;
+  FakeIpHelper ipHelper;
+  ipHelper.reads = {{FakeAdapter(kMacA, "10.1.1.5", "10.1.1.1", 1)}};
+  ipHelper.failedReads = {0};
+  ReportLog report;
+  std::string macList, gatewayList;
 
-    EXPECT_EQ(ReadNetworkInfo(report, ipHelper, &macList, &gatewayList), c.ipList);
-    EXPECT_EQ(report.Text(), "");
-    EXPECT_EQ(macList.empty(), *c.ipList == '\0');
-    EXPECT_EQ(ipHelper.listCalls, 2u);
-  }
+  EXPECT_EQ(ReadNetworkInfo(report, ipHelper, &macList, &gatewayList), "");
+  EXPECT_EQ(report.Text(), "");
+  EXPECT_EQ(macList, "");
 }
 
-// The platform's list may change between counting and filling.
-TEST(NetworkInfo, SecondReadWithMoreAdaptersFillsNothingAndWithFewerLeavesTheLastEmpty) {
+// The list is read once: what the platform lists later has no part in the run.
+TEST(NetworkInfo, TheListIsReadOnce) {
   const auto a = FakeAdapter(kMacA, "10.1.1.5", "10.1.1.1", 1);
   const auto b = FakeAdapter(kMacB, "10.2.2.5", "10.2.2.1", 2);
   const auto c = FakeAdapter(kMacC, "10.3.3.5", "10.3.3.1", 3);
@@ -172,13 +149,9 @@ TEST(NetworkInfo, SecondReadWithMoreAdaptersFillsNothingAndWithFewerLeavesTheLas
   FakeIpHelper more;
   more.reads = {{a, b}, {a, b, c}};
   std::string macList, gatewayList;
-  EXPECT_EQ(ReadNetworkInfo(report, more, &macList, &gatewayList), "");
-  EXPECT_EQ(macList + gatewayList, "");
-
-  FakeIpHelper fewer;
-  fewer.reads = {{a, b}, {b}};
-  EXPECT_EQ(ReadNetworkInfo(report, fewer, &macList, &gatewayList), "10.2.2.5");
-  EXPECT_EQ(macList, "AABBCC010203");
+  EXPECT_EQ(ReadNetworkInfo(report, more, &macList, &gatewayList), "10.1.1.5,10.2.2.5");
+  EXPECT_EQ(macList, "001A2B3C4D5E,AABBCC010203");
+  EXPECT_EQ(more.listCalls, 1u);
   EXPECT_EQ(report.Text(), "");
 }
 

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AdapterCase{"None", [](FakeIpHelper& ip) { ip.reads = {{}}; }, "[]"},
         AdapterCase{"Refused", [](FakeIpHelper& ip) { ip.refused = true; }, "null"},
-        AdapterCase{"SizedNotRead", [](FakeIpHelper& ip) { ip.failedReads = {1}; }, "null"},
+        AdapterCase{"SizedNotRead", [](FakeIpHelper& ip) { ip.failedReads = {0}; }, "null"},
         AdapterCase{"NoHardwareAddress",
                     [](FakeIpHelper& ip) { ip.reads = {{FakeAdapter({}, "10.0.0.5", "")}}; },
                     R"([{"ip": "10.0.0.5", "mac": null, "gateway": null}])"}),
