@@ -1,15 +1,18 @@
-// What each section of a check run costs beside the platform calls it must make, in one process, on
-// the client installed in this prefix. Taking turns, each run:
+// What each section of a check run costs beside the platform calls it must make, on the client
+// installed in this prefix, one run per process as /check makes it, so that every section pays what
+// a first use in a process costs (loading the XML HTTP object, say):
 //   ours   the dialog's check run through the session, as the start button runs it, and the report
 //          file saved as /check saves it; the report's mirror notes when each section's title
 //          arrives, so a section is timed from its first line to the next one's;
 //   bare   the section's platform calls straight through the API, each made once and nothing else:
 //          the registry reads, file searches and version reads, the test creations in a child
 //          process as small as can make them (bare_child), the adapter, volume and device queries,
-//          the XML HTTP requests and the file writes.
-// Prints one line per section, "NAME OURS_MEDIAN OURS_MIN BARE_MEDIAN BARE_MIN" in milliseconds,
-// "-" for a section the run did not reach, and the result. Asserts nothing.
-//   check_bench sections HOST|- RUNS REPORT_FILE
+//          the XML HTTP requests and the file writes: a report file of REPORT_BYTES and, for a
+//          RESULT with a repair file, that file.
+// Each prints one line per section, "NAME MS", "NAME -" for a section the run did not reach; ours
+// then "result CODE" and "report-bytes N". Asserts nothing; bench/run-check-bench runs them in turn.
+//   check_bench ours HOST REPORT_FILE                        (HOST empty: no server tests)
+//   check_bench bare HOST REPORT_FILE REPORT_BYTES RESULT
 // bare-soak makes the bare calls of RUNS runs in one process, for bench/run-soak, and prints the
 // process's handles and memory as dialog_bench's soak does.
 //   check_bench bare-soak HOST RUNS REPORT_FILE
@@ -453,43 +456,14 @@ SectionTimes RunBare(const std::string& host, const std::wstring& reportFile, co
   return times;
 }
 
-void PrintFigure(const std::vector<double>& values) {
-  if (values.empty()) {
-    std::printf(" - -");
-    return;
-  }
-  std::printf(" %.1f %.1f", Median(values), *std::min_element(values.begin(), values.end()));
-}
-
-int Sections(const std::string& host, int runs, const std::string& reportFile) {
-  std::vector<std::vector<double>> ours(kSectionCount), bare(kSectionCount);
-  OursRun last;
-  for (int run = 0; run <= runs; ++run) {  // run 0 warms up
-    const auto timeOurs = [&] { last = RunOurs(host, reportFile); };
-    SectionTimes bareTimes;
-    const auto timeBare = [&] {
-      const auto repair = RepairFileFor(last.result);
-      const std::wstring repairName = repair ? Utf16(RepairFileName(repair->code)) : std::wstring();
-      bareTimes = RunBare(host, Utf16(reportFile) + L".bare", ReportFileBytes(last.report),
-                          repair ? repairName.c_str() : nullptr);
-    };
-    // Ours first: the bare run writes files of the sizes that ours wrote.
-    timeOurs();
-    timeBare();
-    if (run == 0) continue;
-    for (std::size_t i = 0; i < kSectionCount; ++i) {
-      if (last.times[i]) ours[i].push_back(*last.times[i]);
-      if (bareTimes[i]) bare[i].push_back(*bareTimes[i]);
+void PrintSections(const SectionTimes& times) {
+  for (std::size_t i = 0; i < kSectionCount; ++i) {
+    if (times[i]) {
+      std::printf("%s %.2f\n", kSectionNames[i], *times[i]);
+    } else {
+      std::printf("%s -\n", kSectionNames[i]);
     }
   }
-  for (std::size_t i = 0; i < kSectionCount; ++i) {
-    std::printf("%s", kSectionNames[i]);
-    PrintFigure(ours[i]);
-    PrintFigure(bare[i]);
-    std::printf("\n");
-  }
-  std::printf("result %d\n", CodeOf(last.result));
-  return 0;
 }
 
 // The bare calls of a whole run again and again in this one process, with its handles and memory
@@ -508,13 +482,26 @@ int BareSoak(const std::string& host, int runs, const std::string& reportFile) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
-  if (argc == 5 && std::string_view(argv[1]) == "sections") {
-    const std::string host = std::string_view(argv[2]) == "-" ? "" : argv[2];
-    return Sections(host, std::max(1, std::atoi(argv[3])), argv[4]);
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (argc == 4 && mode == "ours") {
+    const OursRun run = RunOurs(argv[2], argv[3]);
+    PrintSections(run.times);
+    std::printf("result %d\nreport-bytes %zu\n", CodeOf(run.result), ReportFileBytes(run.report).size());
+    return 0;
   }
-  if (argc == 5 && std::string_view(argv[1]) == "bare-soak") {
+  if (argc == 6 && mode == "bare") {
+    const RepairFile* repair = RepairFileFor(static_cast<CheckResult>(std::atoi(argv[5])));
+    const std::wstring repairName = repair ? Utf16(RepairFileName(repair->code)) : std::wstring();
+    PrintSections(RunBare(argv[2], Utf16(argv[3]), std::string(std::strtoul(argv[4], nullptr, 10), 'r'),
+                          repair ? repairName.c_str() : nullptr));
+    return 0;
+  }
+  if (argc == 5 && mode == "bare-soak") {
     return BareSoak(argv[2], std::max(1, std::atoi(argv[3])), argv[4]);
   }
-  std::fputs("usage: check_bench sections|bare-soak HOST|- RUNS REPORT_FILE\n", stderr);
+  std::fputs("usage: check_bench ours HOST REPORT_FILE\n"
+             "       check_bench bare HOST REPORT_FILE REPORT_BYTES RESULT\n"
+             "       check_bench bare-soak HOST RUNS REPORT_FILE\n",
+             stderr);
   return 2;
 }
