@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win32/ntdll_function.h"
+#include "platform/win32/system_function.h"
 
 struct ProcessFigures {
   unsigned long handles = 0;

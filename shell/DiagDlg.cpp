@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/report_box.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 #include "repair/file_error.h"
@@ -180,7 +181,10 @@ std::optional<SaveChoice> CDiagDlg::ChooseSaveFile(const std::string& suggestedN
   dialog.lpstrDefExt = L"txt";
   // The current folder stays where it was: the repair files are written there.
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+  // Loaded when the user first saves, as the common controls load with the dialog (diag_app.cpp).
+  const auto chooseFile =
+      platform::win32::LoadedFunction<decltype(&GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+  if (!chooseFile || !chooseFile(&dialog)) return std::nullopt;
   return SaveChoice{platform::win32::Utf8(file.c_str()), dialog.nFilterIndex};
 }
 

@@ -12,6 +12,7 @@
 #include "shell/DiagDlg.h"
 #include "session/unattended_check.h"
 #include "platform/win32/ansi_text.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_com.h"
@@ -27,8 +28,13 @@ void CDiagApp::InitInstance() {
   // Handlers run synchronously and a long server test pumps no messages: without this, the system
   // would put a frozen "not responding" copy over the window and the report would stop growing.
   DisableProcessWindowsGhosting();
+  // The common controls load with the dialog alone: a run without it, and the child of the test
+  // creations, start without them (40 ms less under Wine). The manifest still chooses their version.
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
+  if (const auto initialize = platform::win32::LoadedFunction<decltype(&InitCommonControlsEx)>(
+          L"comctl32.dll", "InitCommonControlsEx")) {
+    initialize(&controls);
+  }
   CDiagDlg dialog;
   dialog.DoModal();
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/ntdll_function.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/wide_text.h"
 
 namespace platform::win32 {

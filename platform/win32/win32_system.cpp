@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/win32/ansi_text.h"
-#include "platform/win32/ntdll_function.h"
+#include "platform/win32/system_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 
