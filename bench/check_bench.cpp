@@ -348,7 +348,8 @@ public:
     std::string answer;
     char c = 0;
     while (ReadFile(m_output, &c, 1, &moved, nullptr) && moved == 1 && c != '\n') answer += c;
-    return !answer.empty() && std::strtoul(answer.c_str(), nullptr, 16) < 0x80000000;
+    // "hresult 0x80040154", as the creations' child answers.
+    return answer.starts_with("hresult ") && std::strtoul(answer.c_str() + 8, nullptr, 16) < 0x80000000;
   }
 
 private:
