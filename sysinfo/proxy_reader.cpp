@@ -19,13 +19,14 @@ void LowerAsciiLetters(std::string& text) {
 
 }  // namespace
 
+UserSettingsKey::UserSettingsKey(platform::Registry& registry, const std::string& relativePath)
+    : m_registry(registry) {
+  platform::OpenKey(registry, platform::kCurrentUser, "Software\\" + relativePath, platform::kKeyRead, &m_key);
+}
+
 std::optional<std::string> UserSettingsKey::Query(const std::string& valueName) const {
-  platform::RegKey key;
-  if (platform::OpenKey(m_registry, platform::kCurrentUser, "Software\\" + m_relativePath, platform::kKeyRead,
-                        &key) != platform::kErrorSuccess)
-    return std::nullopt;
   std::string text;
-  if (platform::ReadStringValue(m_registry, key.get(), valueName, 256, &text) != platform::kErrorSuccess)
+  if (!m_key || platform::ReadStringValue(m_registry, m_key.get(), valueName, 256, &text) != platform::kErrorSuccess)
     return std::nullopt;
   return text;
 }

@@ -7,18 +7,17 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 
-// A key under HKEY_CURRENT_USER\Software; each query opens it, reads one value and closes it.
+// A key under HKEY_CURRENT_USER\Software, opened once for reading its values; closed with this.
 class UserSettingsKey {
 public:
-  UserSettingsKey(platform::Registry& registry, std::string relativePath)
-      : m_registry(registry), m_relativePath(std::move(relativePath)) {}
+  UserSettingsKey(platform::Registry& registry, const std::string& relativePath);
 
   // The value's bytes up to the first zero, or none when the key or value cannot be read whole.
   std::optional<std::string> Query(const std::string& valueName) const;
 
 private:
   platform::Registry& m_registry;
-  std::string m_relativePath;
+  platform::RegKey m_key;  // empty when the key could not be opened
 };
 
 // The host (and port) of a "ProxyServer" list's web entry, in lower case; empty when it names none
