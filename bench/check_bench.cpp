@@ -416,9 +416,14 @@ void BareSave(const std::wstring& folder, const std::wstring& path, const std::s
 void BareVerdictAndFiles(const std::wstring& reportFile, const std::string& report, const wchar_t* repairFile) {
   wchar_t full[MAX_PATH];
   if (repairFile) {
+    // A repair file is written in place: a header, then a few hundred bytes of body.
     GetFullPathNameW(repairFile, MAX_PATH, full, nullptr);
-    // A repair file is a few hundred bytes of UTF-16.
-    BareSave(L".", repairFile, std::string(600, 'r'));
+    const HANDLE file = CreateFileW(repairFile, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const std::string header(40, 'h'), body(600, 'r');
+    WriteFile(file, header.data(), static_cast<DWORD>(header.size()), &written, nullptr);
+    WriteFile(file, body.data(), static_cast<DWORD>(body.size()), &written, nullptr);
+    CloseHandle(file);
   }
   GetFullPathNameW(reportFile.c_str(), MAX_PATH, full, nullptr);
   BareSave(L".", reportFile, report);
