@@ -135,8 +135,6 @@ OursRun RunOurs(const std::string& host, const std::string& reportFile) {
 // ---------------------------------------------------------------------------------------------
 // The bare calls. Each section stops where ours stops: at the first call that fails.
 
-std::wstring Utf16(std::string_view text) { return Wide(text); }
-
 std::wstring QueryString(HKEY key, const wchar_t* name) {
   wchar_t data[256];
   DWORD size = sizeof data;
@@ -273,12 +271,12 @@ void BareHardware() {
 
 // The install folder, when the installation checks pass.
 std::optional<std::wstring> BareInstallation() {
-  const std::wstring folder = ReadString(HKEY_LOCAL_MACHINE, Utf16(kProductKey), L"Install_Dir");
+  const std::wstring folder = ReadString(HKEY_LOCAL_MACHINE, Wide(kProductKey), L"Install_Dir");
   if (folder.empty() || GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   for (const char* handler : {kProtocolHandlerKey, kNameSpaceHandlerKey}) {
-    if (ReadString(HKEY_CLASSES_ROOT, Utf16(handler), L"CLSID").empty()) return std::nullopt;
+    if (ReadString(HKEY_CLASSES_ROOT, Wide(handler), L"CLSID").empty()) return std::nullopt;
   }
-  if (KeyExists(HKEY_LOCAL_MACHINE, Utf16(kKillBitKey))) return std::nullopt;
+  if (KeyExists(HKEY_LOCAL_MACHINE, Wide(kKillBitKey))) return std::nullopt;
   return folder;
 }
 
@@ -290,12 +288,12 @@ std::optional<std::wstring> FindRowFile(const ComponentEntry& entry, const std::
                               : entry.folder == ComponentFolder::Plugin ? installDir + L"\\plugin"
                                                                         : installDir;
   if (entry.folder == ComponentFolder::System) {
-    const std::wstring path = folder + L"\\" + Utf16(entry.searchName);
+    const std::wstring path = folder + L"\\" + Wide(entry.searchName);
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
     return path;
   }
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((folder + L"\\" + Utf16(entry.searchName)).c_str(), &found);
+  const HANDLE search = FindFirstFileW((folder + L"\\" + Wide(entry.searchName)).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
   std::wstring name = found.cFileName;
   while (FindNextFileW(search, &found)) name = found.cFileName;
@@ -367,10 +365,10 @@ bool BareComponent(const ComponentEntry& entry, const std::wstring& installDir, 
   HKEY pathServerKey = nullptr;
   for (const std::string_view classId : entry.classIds) {
     if (classId.empty()) break;
-    const std::wstring classKey = L"CLSID\\" + Utf16(classId);
+    const std::wstring classKey = L"CLSID\\" + Wide(classId);
     if (!KeyExists(HKEY_CLASSES_ROOT, classKey)) return false;
     HKEY serverKey = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (classKey + L"\\" + Utf16(entry.serverKey)).c_str(), 0, KEY_READ,
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, (classKey + L"\\" + Wide(entry.serverKey)).c_str(), 0, KEY_READ,
                       &serverKey) != ERROR_SUCCESS) {
       return false;
     }
@@ -478,7 +476,7 @@ int BareSoak(const std::string& host, int runs, const std::string& reportFile) {
   const std::string report(16 * 1024, 'r');  // a report's size
   PrintProcessFigures(0, CurrentProcessFigures());
   for (int run = 1; run <= runs; ++run) {
-    RunBare(host, Utf16(reportFile), report, nullptr);
+    RunBare(host, Wide(reportFile), report, nullptr);
     if (run % 100 == 0 || run == runs) PrintProcessFigures(run, CurrentProcessFigures());
   }
   return 0;
@@ -497,8 +495,8 @@ int main(int argc, char** argv) {
   }
   if (argc == 6 && mode == "bare") {
     const RepairFile* repair = RepairFileFor(static_cast<CheckResult>(std::atoi(argv[5])));
-    const std::wstring repairName = repair ? Utf16(RepairFileName(repair->code)) : std::wstring();
-    PrintSections(RunBare(argv[2], Utf16(argv[3]), std::string(std::strtoul(argv[4], nullptr, 10), 'r'),
+    const std::wstring repairName = repair ? Wide(RepairFileName(repair->code)) : std::wstring();
+    PrintSections(RunBare(argv[2], Wide(argv[3]), std::string(std::strtoul(argv[4], nullptr, 10), 'r'),
                           repair ? repairName.c_str() : nullptr));
     return 0;
   }

@@ -17,23 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "checks/component_catalogue.h"
 #include "platform/win32/win32_com.h"
 
 namespace {
 
 double Milliseconds(const std::function<void()>& work) {
-  LARGE_INTEGER frequency, start, end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
+  const double start = NowMs();
   work();
-  QueryPerformanceCounter(&end);
-  return static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return NowMs() - start;
 }
 
 // One apartment of a fresh adapter, as a check run has it, with the given creations.

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/process_figures.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
@@ -37,24 +38,12 @@ struct Bench {
   // The press under way: whether its run has emptied the report box yet, and when the first text
   // reached the box after that (0 while none has).
   bool cleared = false;
-  LONGLONG firstText = 0;
+  double firstText = 0;
   std::vector<double> firstLine{}, whole{};
 };
 
 // The timer procedure and the hook get no data of their own: the one bench of this process.
 Bench* g_bench = nullptr;
-
-LONGLONG Now() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
-
-double Milliseconds(LONGLONG ticks) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // Watches the report box and passes every message on unchanged. The run empties the box with an
 // empty WM_SETTEXT and appends with EM_REPLACESEL (shell/report_box.cpp); the first text counts once
@@ -67,7 +56,7 @@ LRESULT CALLBACK WatchReportBox(HWND box, UINT message, WPARAM wParam, LPARAM lP
   if (emptied) {
     bench.cleared = true;
   } else if ((message == WM_SETTEXT || message == EM_REPLACESEL) && bench.cleared && bench.firstText == 0) {
-    bench.firstText = Now();
+    bench.firstText = NowMs();
   }
   return result;
 }
@@ -101,10 +90,10 @@ LRESULT CALLBACK AnswerMessageBoxes(int code, WPARAM wParam, LPARAM lParam) {
 void Press(Bench& bench, HWND start) {
   bench.cleared = false;
   bench.firstText = 0;
-  const LONGLONG pressed = Now();
+  const double pressed = NowMs();
   SendMessageW(start, BM_CLICK, 0, 0);
-  bench.whole.push_back(Milliseconds(Now() - pressed));
-  if (bench.firstText != 0) bench.firstLine.push_back(Milliseconds(bench.firstText - pressed));
+  bench.whole.push_back(NowMs() - pressed);
+  if (bench.firstText != 0) bench.firstLine.push_back(bench.firstText - pressed);
 }
 
 // "NAME MEDIAN MIN" in milliseconds; "NAME none" without a figure.
@@ -113,8 +102,7 @@ void PrintTimes(const char* name, std::vector<double> times) {
     std::printf("%s none\n", name);
     return;
   }
-  std::sort(times.begin(), times.end());
-  std::printf("%s %.1f %.1f\n", name, times[times.size() / 2], times.front());
+  std::printf("%s %.1f %.1f\n", name, Median(times), *std::min_element(times.begin(), times.end()));
 }
 
 void RunBench(Bench& bench, HWND dialog) {
