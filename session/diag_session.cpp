@@ -1,6 +1,5 @@
 #include "session/diag_session.h"
 
-#include <set>
 #include <string_view>
 
 #include "checks/check_sequence.h"
@@ -10,11 +9,9 @@
 #include "platform/system_folder.h"
 #include "repair/cleanup_lists.h"
 #include "repair/kill_bit.h"
-#include "repair/registry_repair.h"
 #include "repair/repair_files.h"
-#include "repair/undo_file.h"
-#include "report/error_text.h"
 #include "report/report_file.h"
+#include "session/elevated_repair.h"
 
 Question ConfirmationOf(const Cleanup& cleanup) {
   return &cleanup == &kStandardUserCleanup ? Question::cleanupStandard : Question::cleanupRegular;
@@ -76,144 +73,11 @@ CheckResult DiagSession::CheckRound() {
   return result;
 }
 
-namespace {
-
-constexpr std::string_view kRepairTitle = "레지스트리 수리";
-constexpr std::string_view kRepairEndTitle = "레지스트리 수리 결과";
-
-// "5 (프로토콜 모듈 등록 오류)": a result as people read it.
-std::string ResultText(CheckResult result) {
-  const CheckResultInfo& info = kCheckResults[CodeOf(result) - CodeOf(CheckResult::serverTestFailed)];
-  return std::to_string(CodeOf(result)) + " (" + std::string(info.meaning) + ")";
-}
-
-// A write's line: the key, or the value as a registry script sets it, then its tag and, for a
-// failure other than a denial, the registry's code.
-std::string WriteLine(const RepairWrite& write) {
-  std::string line = !write.value       ? write.key
-                     : write.value->empty() ? "@=\"" + write.text + "\""
-                                            : "\"" + *write.value + "\"=\"" + write.text + "\"";
-  line.append(write.code == 0 ? " [성공]" : write.code == platform::kErrorAccessDenied ? " [권한없슴]" : " [실패]");
-  if (write.code != 0 && write.code != platform::kErrorAccessDenied) {
-    line.append(" Error Code : ").append(std::to_string(write.code));
-  }
-  return line;
-}
-
-}  // namespace
-
 RepairRun DiagSession::RunRepair(const std::string& undoFolder) {
-  RepairRun repair;
   const bool confirmed = BeginCheckRun();
   const AtExit ended([this] { EndRun(); });
-  if (!confirmed) return repair;
-  std::set<CheckResult> seen;  // each round's result: one that comes back was not mended
-  std::u16string undoSections;
-  for (;;) {
-    const CheckResult result = CheckRound();
-    repair.result = result;
-    const RepairFile* file = RepairFileFor(result);
-    if (result == CheckResult::passed) {
-      repair.end = RepairRun::End::passed;
-    } else if (!seen.insert(result).second) {
-      repair.end = RepairRun::End::unchanged;
-    } else if (file == nullptr && result != CheckResult::killBitSet) {
-      repair.end = RepairRun::End::noRepair;
-    } else {
-      m_report.BeginReportSection(kRepairTitle);
-      if (file == nullptr) {
-        // The check run removes the kill-bit keys itself: the check after it is the repair.
-        m_report.AppendReportLine(0, "검사 결과 " + ResultText(result) + " : 검사에서 Kill bit 키를 지웠습니다.");
-      } else if (!ApplyRepairRound(*file, undoFolder, &undoSections, &repair)) {
-        break;
-      }
-      m_report.AppendReportLine(0, "");
-      m_report.AppendReportLine(0, "다시 검사합니다.");
-      CheckRecord next;
-      next.host = std::move(m_run.check.host);
-      next.actions = std::move(m_run.check.actions);
-      m_run.check = std::move(next);
-      continue;
-    }
-    break;
-  }
-  m_report.BeginReportSection(kRepairEndTitle);
-  switch (repair.end) {
-    case RepairRun::End::passed:
-      m_report.AppendReportLine(0, seen.empty() ? "***** 검사를 모두 통과하여 수리할 것이 없습니다."
-                                                : "***** 레지스트리를 수리하여 검사를 모두 통과했습니다.");
-      break;
-    case RepairRun::End::noRepair:
-      m_report.AppendReportLine(0, "***** 검사 결과 " + ResultText(*repair.result) +
-                                       "는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다.");
-      break;
-    case RepairRun::End::unchanged:
-      m_report.AppendReportLine(0, "***** 수리한 뒤에도 검사 결과가 " + ResultText(*repair.result) +
-                                       "로 같아 수리를 멈췄습니다.");
-      break;
-    case RepairRun::End::undoNotWritten:
-      m_report.AppendReportLine(0, "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다.");
-      break;
-    case RepairRun::End::writeFailed:
-      m_report.AppendReportLine(0, "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다.");
-      break;
-    case RepairRun::End::declined:
-      break;
-  }
-  if (!repair.undoFile.empty()) {
-    m_report.AppendReportLine(0, "수리 전 레지스트리 백업 파일 : ", repair.undoFile);
-    m_report.AppendReportLine(0, "이 파일을 레지스트리에 등록하면 수리 전 상태로 복원됩니다.");
-  }
-  return repair;
-}
-
-bool DiagSession::ApplyRepairRound(const RepairFile& repair, const std::string& undoFolder,
-                                   std::u16string* undoSections, RepairRun* run) {
-  m_report.AppendReportLine(0, "검사 결과 " + ResultText(repair.code) + " : 레지스트리 파일 \"" +
-                                   std::string(RepairFileName(repair.code)) + "\"의 내용을 레지스트리에 씁니다.");
-  const std::vector<RepairKey> entries = RepairEntries(repair, m_ports.system, m_run.check);
-  std::vector<ActionRecord>& actions = m_run.check.actions;
-
-  // No write before the undo file holds what it changes, ahead of the earlier rounds' sections.
-  std::u16string sections;
-  long status = RepairUndoSections(m_ports.registry, entries, &sections);
-  std::string path = run->undoFile;
-  if (status == 0) {
-    const std::string bytes = UndoFileBytes(std::u16string(kUndoVersionLine) + sections + *undoSections);
-    if (!run->undoFile.empty()) {
-      status = WriteFileReplacing(m_ports.files, run->undoFile, bytes);  // this run's own file
-    } else if (undoFolder.empty()) {
-      status = platform::kErrorPathNotFound;
-      path = UndoFileName("repair", m_ports.system.ComputerName(), m_ports.system.Now());
-    } else {
-      path = PathIn(undoFolder, UndoFileName("repair", m_ports.system.ComputerName(), m_ports.system.Now()));
-      status = WriteNewFile(m_ports.files, path, bytes, &path);
-    }
-  }
-  actions.push_back({ActionRecord::Kind::writeUndoFile, path, status == 0,
-                     status == 0 ? std::nullopt : std::optional<long>(status)});
-  if (status != 0) {
-    m_report.AppendReportLine(1, "수리 전 레지스트리 백업 파일을 만들지 못했습니다.");
-    m_report.AppendReportLine(2, "파일 : ", path);
-    m_report.AppendReportLine(2, "사유 : ", ReasonText(m_ports.system, status));
-    run->end = RepairRun::End::undoNotWritten;
-    return false;
-  }
-  run->undoFile = path;
-  undoSections->insert(0, sections);
-  m_report.AppendReportLine(1, "수리 전 레지스트리 백업 파일 : ", path);
-
-  for (const RepairWrite& write : ApplyRepair(m_ports.registry, entries)) {
-    m_report.AppendReportLine(write.value ? 2 : 1, WriteLine(write));
-    actions.push_back({write.value ? ActionRecord::Kind::setValue : ActionRecord::Kind::createKey, write.key,
-                       write.code == 0, write.code == 0 ? std::nullopt : std::optional<long>(write.code),
-                       write.value});
-    if (write.code != 0) {
-      run->end = RepairRun::End::writeFailed;
-      return false;
-    }
-  }
-  return true;
+  if (!confirmed) return {};
+  return RunRepairRounds(m_ports, m_report, m_run.check, undoFolder, [this] { return CheckRound(); });
 }
 
 void DiagSession::ShowVerdict(CheckResult result) {
@@ -338,29 +202,6 @@ void DiagSession::OnSaveReport() {
   if (!failure.empty()) m_view.ShowError(failure);
 }
 
-namespace {
-
-// text as one argument of a command line that CommandLineToArgvW splits: in quotes, each quote and
-// the backslashes before it, or before the closing quote, escaped.
-std::string QuotedArgument(std::string_view text) {
-  std::string quoted = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : text) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted.push_back(c);
-  }
-  quoted.append(2 * backslashes, '\\');
-  quoted.push_back('"');
-  return quoted;
-}
-
-}  // namespace
-
 void DiagSession::OnRepair() {
   if (m_ports.system.Elevated() == true) {
     RunRepair(m_ports.shell.DocumentsFolder());
@@ -373,36 +214,22 @@ void DiagSession::OnRepair() {
     m_view.ShowError("문서 폴더를 찾을 수 없어 레지스트리를 수리하지 않았습니다.");
     return;
   }
-  const std::string report = PathIn(documents, StandardReportName());
-  const std::string document = report.substr(0, report.size() - 4) + ".json";
-  std::string parameters = "/repair";
-  if (!host.empty()) parameters.append(" ").append(QuotedArgument(host));
-  parameters.append(" /out ").append(QuotedArgument(report)).append(" /json ").append(QuotedArgument(document));
-
-  const platform::Shell::Run run = m_ports.shell.RunElevated(parameters);
-  if (run.error == platform::kErrorCancelled) {
-    m_view.ShowInfo("관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다.");
-    return;
-  }
-  if (run.error != 0) {
-    m_view.ShowError("레지스트리 수리를 관리자 권한으로 시작하지 못했습니다.\r\n사유 : " +
-                     ReasonText(m_ports.system, run.error));
-    return;
-  }
-  std::string text;
-  std::string bytes;
-  for (const auto& [path, into] : {std::pair{&report, &text}, std::pair{&document, &bytes}}) {
-    if (const long status = m_ports.files.Read(*path, into); status != 0) {
-      m_view.ShowError("레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : " + std::to_string(run.exitStatus) +
-                       "\r\n파일 : " + *path + "\r\n사유 : " + ReasonText(m_ports.system, status));
+  ElevatedRepair repair = RunRepairElevated(m_ports, host, PathIn(documents, StandardReportName()));
+  switch (repair.outcome) {
+    case ElevatedRepair::Outcome::cancelled:
+      m_view.ShowInfo(repair.message);
       return;
-    }
+    case ElevatedRepair::Outcome::failed:
+      m_view.ShowError(repair.message);
+      return;
+    case ElevatedRepair::Outcome::done:
+      break;
   }
   m_report.Clear();
   m_cleanup = nullptr;
   BeginRun();
-  EndReportWith(ReportOfFile(text));
-  m_elevatedDocument = std::move(bytes);
+  EndReportWith(repair.report);
+  m_elevatedDocument = std::move(repair.document);
 }
 
 void DiagSession::OnCopyReport() {

@@ -10,6 +10,7 @@
 #include "platform/ports.h"
 #include "repair/cleanup_lists.h"
 #include "repair/repair_files.h"
+#include "repair/repair_run.h"
 #include "report/report_log.h"
 #include "session/dialog_view.h"
 #include "session/report_document.h"
@@ -20,21 +21,6 @@ inline constexpr std::string_view kNoHostQuestion =
 
 // The question that confirms a clean-up.
 Question ConfirmationOf(const Cleanup& cleanup);
-
-// How a repair that applies itself ended.
-struct RepairRun {
-  enum class End {
-    declined,        // the user declined to run without a host: nothing ran
-    passed,          // the last check passed
-    noRepair,        // its result has no repair
-    unchanged,       // a repair left a result that a round had before: it does not mend it
-    undoNotWritten,  // the undo file could not be written: nothing of that round was written
-    writeFailed,     // a write was refused; the undo file puts back what was written
-  };
-  End end = End::declined;
-  std::optional<CheckResult> result;  // the last check's
-  std::string undoFile;               // its full path; empty when none was written
-};
 
 class DiagSession {
 public:
@@ -72,10 +58,8 @@ public:
 
   // What the runs without the dialog need besides.
 
-  // Runs the check and, while its result has a repair, writes the repair into the registry and
-  // checks again, each round in the report. Before its first write a round puts the undo text of what
-  // it writes into the run's undo file in undoFolder, ahead of the rounds before it, so that
-  // importing the file gives back the registry as it was before the first round.
+  // The repair that applies itself (RunRepairRounds) for the host in the view, with its undo file in
+  // undoFolder.
   RepairRun RunRepair(const std::string& undoFolder);
   // A clean-up, and a repair, whose undo file goes beside the report file at reportPath.
   CleanupRun RunCleanupBeside(const Cleanup& cleanup, const std::string& reportPath);
@@ -111,9 +95,6 @@ private:
   bool BeginCheckRun();
   // One run of the checks and the verdict into the report and the record.
   CheckResult CheckRound();
-  // Writes a round's repair after its undo text: false when the repair stops there.
-  bool ApplyRepairRound(const RepairFile& repair, const std::string& undoFolder, std::u16string* undoSections,
-                        RepairRun* run);
   // Carries out the verdict on the run's result: writes the repair file first, then appends the
   // advice and records it, then removes the kill-bit keys.
   void ShowVerdict(CheckResult result);
