@@ -14,6 +14,10 @@ inline constexpr char kTrayClass[] = "{824B7195-5022-D47E-A0EA-69C3CF360213}";
 inline constexpr char kPubCertClass[] = "{83E851E7-8918-AD9B-7810-3F7A2DF0D122}";
 inline constexpr char kPubCertInterface[] = "{811397E3-F73E-E947-955B-44996CFE4243}";
 
+// The tray agent's exit code when it ended because nobody asked it for anything, not because its
+// client let go of it (0).
+inline constexpr unsigned long kTrayAgentEndedIdle = 2;
+
 inline constexpr char kProductKey[] = R"(Software\Veltora\CALYRAWeb_7)";
 inline constexpr char kHandlerKey[] = R"(PROTOCOLS\Handler\s-http)";
 inline constexpr char kNameSpaceKey[] = R"(PROTOCOLS\Name-Space Handler\http\s-http)";

@@ -42,10 +42,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   DWORD registration = 0;
   if (g_unused != nullptr && GuidFromText(client::kTrayClass, &agentClass) &&
       SUCCEEDED(CoRegisterClassObject(agentClass, &g_factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &registration))) {
-    while (WaitForSingleObject(g_unused, kIdleMilliseconds) == WAIT_TIMEOUT && g_serverLocks != 0) {
+    DWORD waited = WAIT_TIMEOUT;
+    while ((waited = WaitForSingleObject(g_unused, kIdleMilliseconds)) == WAIT_TIMEOUT && g_serverLocks != 0) {
     }
     CoRevokeClassObject(registration);
-    exitCode = 0;
+    exitCode = waited == WAIT_OBJECT_0 ? 0 : static_cast<int>(client::kTrayAgentEndedIdle);
   }
   CoUninitialize();
   return exitCode;

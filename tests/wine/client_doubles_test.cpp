@@ -105,16 +105,19 @@ std::string VersionOf(const std::string& path) {
          "." + std::to_string(version->revision);
 }
 
-bool AgentRunning() {
+// The tray agents that run now, opened so that one can wait for them to end.
+std::vector<HANDLE> RunningAgents() {
+  std::vector<HANDLE> agents;
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  bool running = false;
-  for (BOOL more = Process32First(snapshot, &entry); more && !running; more = Process32Next(snapshot, &entry)) {
-    running = lstrcmpiA(entry.szExeFile, "VeltoraWebTray.exe") == 0;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "VeltoraWebTray.exe") != 0) continue;
+    const HANDLE agent = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (agent != nullptr) agents.push_back(agent);
   }
   CloseHandle(snapshot);
-  return running;
+  return agents;
 }
 
 struct Activation {
@@ -178,10 +181,17 @@ TEST_F(SoundClientTest, ObjectsRefuseInterfacesTheyDoNotHave) {
 
 TEST_F(SoundClientTest, TrayAgentEndsOnceItsObjectIsReleased) {
   ASSERT_EQ(Create({"tray agent", kTrayClass, kLocal, kIUnknown}), S_OK);
-  // Not a speed check: the bound lies well below the agent's idle limit, so only the release can
-  // have ended it, and keeps a broken agent from holding up the run.
-  for (int i = 0; i < 300 && AgentRunning(); ++i) Sleep(100);
-  EXPECT_FALSE(AgentRunning());
+  // Every agent started so far, this test's among them, has been let go of: each ends, and says
+  // whether the release ended it or its idle limit did. The bound only keeps an agent that never
+  // ends from holding up the run: one that works ends within its idle limit (a minute) at most.
+  const std::vector<HANDLE> agents = RunningAgents();
+  for (const HANDLE agent : agents) {
+    DWORD exitCode = STILL_ACTIVE;
+    EXPECT_EQ(WaitForSingleObject(agent, 120000), WAIT_OBJECT_0) << "a tray agent did not end";
+    EXPECT_TRUE(GetExitCodeProcess(agent, &exitCode));
+    EXPECT_EQ(exitCode, 0u) << "ended by its idle limit (" << kTrayAgentEndedIdle << "), not by the release";
+    CloseHandle(agent);
+  }
 }
 
 TEST_F(SoundClientTest, CreationFailsWithTheHresultOfItsCause) {
