@@ -37,7 +37,7 @@ std::optional<CheckResult> CheckInstallation(CheckContext& ctx) {
   const InstallFolderRead read = ReadInstallFolder(ctx.registry);
   InstallFolderRecord& folder = ctx.record.installFolder.emplace();
   if (read.keyStatus != platform::kErrorSuccess) {
-    report.AppendReportLine(1, R"(\HKEY_LOCAL_MACHINE\Software\Veltora\CALYRAWeb_7 키가 존재하지 않습니다)");
+    report.AppendReportLine(1, "\\HKEY_LOCAL_MACHINE\\" + kProductKey + " 키가 존재하지 않습니다");
     report.AppendReportLine(1, "클라이언트 모듈이 설치가 되어 있지 않습니다.");
     ReportErrorText(ctx, 1, read.keyStatus);
     return CheckResult::notInstalled;

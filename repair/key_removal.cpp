@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "report/error_text.h"
+
 using namespace platform;
 
 namespace {
@@ -120,18 +122,12 @@ long DeleteKeyTree(Registry& registry, KeyHandle parent, const std::string& name
   return registry.DeleteKey(parent, name);
 }
 
-std::string_view RemovalTag(long code) {
-  if (IsRemoved(code)) return "[성공]";
-  return code == kErrorAccessDenied ? "[권한없슴]" : "[실패]";
-}
+std::string_view RemovalTag(long code) { return ChangeTag(IsRemoved(code), code); }
 
 void ReportRemovalResult(ReportLog& report, long code, std::string_view text) {
-  report.AppendReportLine(1, std::string(RemovalTag(code)) + " ", text);
-  if (!IsRemoved(code) && code != kErrorAccessDenied) {
-    char line[32];
-    std::snprintf(line, sizeof line, "Error Code : %d", static_cast<int>(code));
-    report.AppendReportLine(2, line);
-  }
+  const std::string_view tag = RemovalTag(code);
+  report.AppendReportLine(1, std::string(tag) + " ", text);
+  if (tag == kChangeFailed) report.AppendReportLine(2, ErrorCodeText(code));
   report.AppendReportLine(1, "");
 }
 

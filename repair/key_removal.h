@@ -32,11 +32,10 @@ struct CleanupList {
 // it returns with the keys removed so far staying removed.
 long DeleteKeyTree(platform::Registry& registry, platform::KeyHandle parent, const std::string& name);
 
-// "[성공]", "[권한없슴]" or "[실패]": how a row with this code is tagged.
+// How a removal's row with this code is tagged (ChangeTag): an absent key counts as removed.
 std::string_view RemovalTag(long code);
 
-// "[성공] ", "[권한없슴] " or "[실패] " with the row text, for failures the code, then the level-1
-// marker alone.
+// The row's tag and a blank with the row text, for failures the code, then the level-1 marker alone.
 void ReportRemovalResult(ReportLog& report, long code, std::string_view text);
 
 // A key that the undo walk wrote to the file and left open for the removal, with what it was then.

@@ -80,3 +80,5 @@ std::vector<RepairWrite> ApplyRepair(Registry& registry, std::span<const RepairK
   }
   return writes;
 }
+
+bool RepairNeedsElevation(platform::System& system) { return system.Elevated() != true; }

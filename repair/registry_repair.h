@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/system.h"
 #include "repair/repair_files.h"
 
 // The key below HKEY_LOCAL_MACHINE that a repair key's path is below.
 inline constexpr std::string_view kMachineClasses = "SOFTWARE\\Classes\\";
 inline constexpr std::string_view kMachineClassesName = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\";
+
+// Whether this process must be elevated before it applies a repair: the repair writes under
+// HKEY_LOCAL_MACHINE, which only an elevated process may change. An elevation that cannot be told
+// counts as none.
+bool RepairNeedsElevation(platform::System& system);
 
 // One write of a repair: a key created or opened for writing, or a value set in it.
 struct RepairWrite {

@@ -6,6 +6,7 @@
 #include "checks/component_catalogue.h"
 #include "checks/verdict.h"
 #include "platform/unicode.h"
+#include "repair/reg_script.h"
 
 namespace {
 
@@ -80,8 +81,6 @@ constexpr RegSection kTraySections[] = {
 };
 constexpr RegTemplate kTrayTemplate = {kTrayRegistration, kTraySections};
 
-constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00\r\n\r\n";
-constexpr std::string_view kVersion4Header = "REGEDIT4\r\n\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kPlaceholder = "##########";
 constexpr unsigned kSystemFolderBuffer = 1024;
@@ -120,19 +119,6 @@ std::string AsImported(std::string_view text) {
   return imported;
 }
 
-// A text inside a quoted value: a backslash is doubled and a double quote written as \", so that
-// the text cannot end the value early. Other bytes pass unchanged: every byte of a UTF-8 multibyte
-// character is 0x80 or above, so none is split or taken for a backslash or quote.
-std::string RegValueText(std::string_view text) {
-  std::string value;
-  value.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\\' || c == '"') value.push_back('\\');
-    value.push_back(c);
-  }
-  return value;
-}
-
 // The body of a registry script: a section per key, its value lines below it, an empty line between
 // sections and a line end after the last line.
 std::string ScriptBody(std::span<const RepairKey> entries) {
@@ -141,13 +127,7 @@ std::string ScriptBody(std::span<const RepairKey> entries) {
     if (!text.empty()) text.append(kLineEnd).append(kLineEnd);
     text.append("[").append(kClassesRootName).append("\\").append(key.path).append("]");
     for (const RepairValue& value : key.values) {
-      text.append(kLineEnd);
-      if (value.name.empty()) {
-        text.append("@");
-      } else {
-        text.append("\"").append(RegValueText(value.name)).append("\"");
-      }
-      text.append("=\"").append(RegValueText(value.text)).append("\"");
+      text.append(kLineEnd).append(RegValueName(value.name)).append("=").append(RegQuoted(value.text));
     }
   }
   return text.append(kLineEnd);
@@ -221,10 +201,10 @@ void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, plat
   std::string header;
   std::string bytes;
   if (system.Utf8ToAnsi(body, &bytes)) {
-    header = system.OsMajorVersion() > 4 ? kVersion5Header : kVersion4Header;
+    header = system.OsMajorVersion() > 4 ? kRegScriptVersion5 : kRegScriptVersion4;
   } else {
     using namespace platform;
-    header = Utf16LeBytes(std::u16string(1, kByteOrderMark) + Utf8ToUtf16(kVersion5Header));
+    header = Utf16LeBytes(std::u16string(1, kByteOrderMark) + Utf8ToUtf16(kRegScriptVersion5));
     bytes = Utf16LeBytes(Utf8ToUtf16(body));
   }
   // The header goes out on its own, so a failing body write leaves it in the file.

@@ -7,6 +7,8 @@
 
 #include "checks/verdict.h"
 #include "platform/error_codes.h"
+#include "platform/unicode.h"
+#include "repair/reg_script.h"
 #include "repair/registry_repair.h"
 #include "repair/repair_files.h"
 #include "repair/undo_file.h"
@@ -30,10 +32,9 @@ std::string WriteLine(const RepairWrite& write) {
   std::string line = !write.value           ? write.key
                      : write.value->empty() ? "@=\"" + write.text + "\""
                                             : "\"" + *write.value + "\"=\"" + write.text + "\"";
-  line.append(write.code == 0 ? " [성공]" : write.code == platform::kErrorAccessDenied ? " [권한없슴]" : " [실패]");
-  if (write.code != 0 && write.code != platform::kErrorAccessDenied) {
-    line.append(" Error Code : ").append(std::to_string(write.code));
-  }
+  const std::string_view tag = ChangeTag(write.code == 0, write.code);
+  line.append(" ").append(tag);
+  if (tag == kChangeFailed) line.append(" ").append(ErrorCodeText(write.code));
   return line;
 }
 
@@ -76,7 +77,7 @@ private:
     long status = RepairUndoSections(m_ports.registry, entries, &sections);
     std::string path = m_run.undoFile;
     if (status == 0) {
-      const std::string bytes = UndoFileBytes(std::u16string(kUndoVersionLine) + sections + *undoSections);
+      const std::string bytes = UndoFileBytes(platform::Utf8ToUtf16(kRegScriptVersion5) + sections + *undoSections);
       if (!m_run.undoFile.empty()) {
         status = WriteFileReplacing(m_ports.files, m_run.undoFile, bytes);  // this run's own file
       } else if (undoFolder.empty()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/unicode.h"
+#include "repair/reg_script.h"
 #include "report/report_file.h"
 
 using namespace platform;
@@ -22,15 +23,6 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
     if (Upper(text[i]) != Upper(prefix[i])) return false;
   }
   return true;
-}
-
-std::u16string Quoted(std::u16string_view text) {
-  std::u16string quoted = u"\"";
-  for (const char16_t c : text) {
-    if (c == u'\\' || c == u'"') quoted += u'\\';
-    quoted += c;
-  }
-  return quoted + u'"';
 }
 
 // Text the registry editor writes and reads back as the same bytes: whole UTF-16 units ending in
@@ -184,9 +176,8 @@ bool RegFileKeyPath(std::u16string_view location, std::u16string_view userSid, s
 }
 
 std::u16string RegFileValueLine(const RegistryValue& value) {
-  std::u16string line = value.name.empty() ? u"@" : Quoted(value.name);
-  line += u'=';
-  if (value.type == kRegSz && IsPlainText(value.data)) return line + Quoted(TextOf(value.data));
+  std::u16string line = RegValueName(value.name) + u'=';
+  if (value.type == kRegSz && IsPlainText(value.data)) return line + RegQuoted(TextOf(value.data));
   if (value.type == kRegDword && value.data.size() == 4) {
     unsigned number = 0;
     for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(value.data[i]);
@@ -208,13 +199,11 @@ std::u16string RegFileValueLine(const RegistryValue& value) {
   return line;
 }
 
-std::u16string RegFileDeletedValueLine(std::u16string_view name) {
-  return (name.empty() ? std::u16string(u"@") : Quoted(name)) + u"=-";
-}
+std::u16string RegFileDeletedValueLine(std::u16string_view name) { return RegValueName(name) + u"=-"; }
 
 long UndoFileText(Registry& registry, const CleanupList& list, std::string_view userSid, UndoWalk* walk) {
   *walk = {};
-  walk->text = kUndoVersionLine;
+  walk->text = Utf8ToUtf16(kRegScriptVersion5);
   const std::u16string user = Utf8ToUtf16(userSid);
   std::set<std::u16string> written;  // a key that two rows reach is kept once
   for (const std::string& path : KeysOf(list)) {

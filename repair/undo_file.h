@@ -43,8 +43,5 @@ struct UndoWalk {
 // its line and the registry editor would skip it: that fails with 1010 (ERROR_BADKEY).
 long UndoFileText(platform::Registry& registry, const CleanupList& list, std::string_view userSid, UndoWalk* walk);
 
-// The version line that a script's text begins with.
-inline constexpr std::u16string_view kUndoVersionLine = u"Windows Registry Editor Version 5.00\r\n\r\n";
-
 // The file's bytes: UTF-16 LE with its byte-order mark, as the registry editor reads version 5.00.
 std::string UndoFileBytes(std::u16string_view text);

@@ -96,3 +96,10 @@ std::string FileErrorText(FileErrorCause cause, std::string_view fileName) {
   text.replace(at, 2, fileName);
   return text;
 }
+
+std::string_view ChangeTag(bool done, long code) {
+  if (done) return kChangeDone;
+  return code == platform::kErrorAccessDenied ? kChangeDenied : kChangeFailed;
+}
+
+std::string ErrorCodeText(long code) { return "Error Code : " + std::to_string(code); }

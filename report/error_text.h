@@ -1,6 +1,7 @@
 #pragma once
 // Every text the program makes of an error code: the system's own, as the report's error line or as
-// the reason a file could not be written, and the framework's file-error text of a repair file.
+// the reason a file could not be written, the framework's file-error text of a repair file, and the
+// tag of a registry change's row.
 #include <string>
 #include <string_view>
 
@@ -37,3 +38,13 @@ FileErrorCause FileErrorCauseOf(long code);
 
 // The standard file-error text of the cause, with the file name in place of %1.
 std::string FileErrorText(FileErrorCause cause, std::string_view fileName);
+
+// How a report row tags one registry change: done, refused for want of rights, or failed otherwise;
+// a failed row also gives ErrorCodeText.
+inline constexpr std::string_view kChangeDone = "[성공]";
+inline constexpr std::string_view kChangeDenied = "[권한없슴]";
+inline constexpr std::string_view kChangeFailed = "[실패]";
+std::string_view ChangeTag(bool done, long code);
+
+// "Error Code : 5": the registry's code of a failed change.
+std::string ErrorCodeText(long code);

@@ -9,6 +9,7 @@
 #include "platform/system_folder.h"
 #include "repair/cleanup_lists.h"
 #include "repair/kill_bit.h"
+#include "repair/registry_repair.h"
 #include "repair/repair_files.h"
 #include "report/report_file.h"
 #include "session/elevated_repair.h"
@@ -203,7 +204,7 @@ void DiagSession::OnSaveReport() {
 }
 
 void DiagSession::OnRepair() {
-  if (m_ports.system.Elevated() == true) {
+  if (!RepairNeedsElevation(m_ports.system)) {
     RunRepair(m_ports.shell.DocumentsFolder());
     return;
   }

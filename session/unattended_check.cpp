@@ -6,6 +6,7 @@
 #include "platform/ascii.h"
 #include "platform/com.h"
 #include "repair/file_error.h"
+#include "repair/registry_repair.h"
 #include "session/run_summary.h"
 
 namespace {
@@ -166,12 +167,13 @@ std::string UnattendedRun::SummaryLine() const {
   return RunSummaryLine(m_session.DocumentBytes(m_status), m_documentPath);
 }
 
+std::string UnattendedRun::ReportPath(bool withUndo) {
+  if (!m_command.outPath.empty() || !m_command.jsonPath.empty()) return m_command.outPath;
+  return withUndo ? m_session.StandardReportPathWithUndo() : m_session.StandardReportName();
+}
+
 int UnattendedRun::RunCheck(std::string* failure) {
-  // Where the report goes: the file named, else the standard name in the current folder, unless only
-  // the document is asked for.
-  std::string reportPath = m_command.outPath;
-  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardReportName();
-  return RunAndSave(reportPath, failure, [&] {
+  return RunAndSave(ReportPath(false), failure, [&] {
     // Never empty: the view answers Yes when there is no host.
     return CodeOf(m_session.OnStartCheck().value_or(CheckResult::passed));
   });
@@ -179,8 +181,7 @@ int UnattendedRun::RunCheck(std::string* failure) {
 
 int UnattendedRun::RunCleanup(std::string* failure) {
   // Named before the run: the undo file goes beside it, or beside the document when that is all.
-  std::string reportPath = m_command.outPath;
-  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardReportPathWithUndo();
+  const std::string reportPath = ReportPath(true);
   std::string notStarted;
   const int status = RunAndSave(reportPath, failure, [&] {
     const CleanupRun run =
@@ -208,12 +209,11 @@ int UnattendedRun::RunCleanup(std::string* failure) {
 
 int UnattendedRun::RunRepair(std::string* failure) {
   // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway.
-  if (!m_ports.system.Elevated().value_or(false)) {
+  if (RepairNeedsElevation(m_ports.system)) {
     *failure = "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다.";
     return StatusOf(ExitStatus::elevationRequired);
   }
-  std::string reportPath = m_command.outPath;
-  if (reportPath.empty() && m_command.jsonPath.empty()) reportPath = m_session.StandardReportPathWithUndo();
+  const std::string reportPath = ReportPath(true);
   const std::string besidePath = reportPath.empty() ? m_command.jsonPath : reportPath;
   return RunAndSave(reportPath, failure, [&] {
     const RepairRun run = m_session.RunRepairBeside(besidePath);

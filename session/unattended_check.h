@@ -123,6 +123,10 @@ private:
   int RunCheck(std::string* failure);
   int RunCleanup(std::string* failure);
   int RunRepair(std::string* failure);
+  // Where the run's report goes: the file named, else the standard name, unless only the document
+  // is asked for (then empty). A run that changes the registry writes its undo file beside the
+  // report, and so names the standard one where an undo file may go (DiagSession says where).
+  std::string ReportPath(bool withUndo);
   template <typename Command>
   int RunAndSave(const std::string& reportPath, std::string* failure, Command run);
 

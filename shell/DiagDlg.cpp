@@ -1,7 +1,6 @@
 #include "shell/DiagDlg.h"
 
 #include <commdlg.h>
-#include <shlobj.h>
 
 #include <cstring>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 #include "repair/file_error.h"
+#include "repair/registry_repair.h"
 
 namespace {
 
@@ -34,12 +34,6 @@ std::wstring ResourceText(UINT id) {
   const wchar_t* text = nullptr;
   const int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
   return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
-}
-
-// The user's documents folder; empty when the system has none.
-std::wstring DocumentsFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  return SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder)) ? folder : L"";
 }
 
 // A copy of bytes in a movable global block, handed to the clipboard, which then owns it.
@@ -98,7 +92,7 @@ bool CDiagDlg::OnInit() {
       AppendMenuW(systemMenu, MF_STRING, command, ResourceText(text).c_str());
     }
     // The repair writes under the machine's keys: unless this process may already, it asks first.
-    if (m_platform.system.Elevated() != true) {
+    if (RepairNeedsElevation(m_platform.system)) {
       m_shield.reset(ShieldBitmap());
       MENUITEMINFOW item{};
       item.cbSize = sizeof item;
@@ -169,7 +163,7 @@ bool CDiagDlg::OnSysCommand(WPARAM command) {
 std::optional<SaveChoice> CDiagDlg::ChooseSaveFile(const std::string& suggestedName) {
   std::wstring file = platform::win32::Wide(suggestedName);
   file.resize(32768);  // room for the longest path the user may choose
-  const std::wstring folder = DocumentsFolder();
+  const std::wstring folder = platform::win32::Wide(m_platform.shell.DocumentsFolder());
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = GetHwnd();

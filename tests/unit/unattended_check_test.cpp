@@ -741,4 +741,20 @@ TEST(ExitStatusTest, TheReadmeTableListsTheSameStatuses) {
 }
 #endif
 
+// Each kind keeps its band of numbers, so that a new result never takes a status's number or the
+// other way round.
+TEST(ExitStatusTest, ResultsAndProgramStatusesKeepTheirBands) {
+  const auto inResultBand = [](int code) { return (code >= -1 && code <= 8) || (code >= 100 && code <= 199); };
+  std::set<int> results;
+  for (const CheckResultInfo& info : kCheckResults) {
+    results.insert(CodeOf(info.result));
+    EXPECT_TRUE(inResultBand(CodeOf(info.result))) << info.name;
+  }
+  for (const ExitStatusInfo& status : ExitStatuses()) {
+    if (!results.contains(status.status)) {
+      EXPECT_FALSE(inResultBand(status.status)) << status.status;
+    }
+  }
+}
+
 }  // namespace
