@@ -8,26 +8,35 @@
 
 namespace {
 
-bool VolumeAnswers() {
+// ERROR_SUCCESS once the volume driver answers, else the error of the last try.
+DWORD VolumeError() {
   DWORD serial = 0;
-  return GetVolumeInformationW(L"C:\\", nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) != FALSE;
+  return GetVolumeInformationW(L"C:\\", nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ? ERROR_SUCCESS
+                                                                                              : GetLastError();
 }
 
 // Asked for the size it needs, the query answers with it, or says that there is no adapter.
-bool AdaptersAnswer() {
+DWORD AdaptersError() {
   ULONG size = 0;
   const DWORD status = GetAdaptersInfo(nullptr, &size);
-  return status == ERROR_BUFFER_OVERFLOW || status == ERROR_NO_DATA;
+  return status == ERROR_BUFFER_OVERFLOW || status == ERROR_NO_DATA ? ERROR_SUCCESS : status;
 }
 
 }  // namespace
 
 int main() {
-  // Bounded, so that a prefix whose drivers never come up fails its scenario here and says so.
+  // Bounded, so that a prefix whose drivers never come up fails its scenario here and says which.
+  DWORD volume = ERROR_SUCCESS;
+  DWORD adapters = ERROR_SUCCESS;
   for (int tries = 0; tries < 600; ++tries) {
-    if (VolumeAnswers() && AdaptersAnswer()) return 0;
+    volume = VolumeError();
+    adapters = AdaptersError();
+    if (volume == ERROR_SUCCESS && adapters == ERROR_SUCCESS) return 0;
     Sleep(100);
   }
-  std::fputs("the prefix's volume and network drivers did not answer within a minute\n", stderr);
+  std::fprintf(stderr,
+               "the prefix's volume and network drivers did not answer within a minute (volume: error %lu, "
+               "adapters: error %lu)\n",
+               volume, adapters);
   return 1;
 }
