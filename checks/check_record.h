@@ -1,6 +1,7 @@
 #pragma once
 // What a check run found and did, filled once as it goes: the report's advice, the repair files and
 // the document are all made from it. A value the run did not reach stays empty (no value).
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -65,4 +66,10 @@ struct CheckRecord {
 
   // The install folder the checks found, or the empty text.
   std::string InstallDir() const { return installFolder ? installFolder->path.value_or("") : std::string(); }
+  // Whether a change stopped before it began because its undo file could not be written.
+  bool UndoFileNotWritten() const {
+    return std::ranges::any_of(actions, [](const ActionRecord& action) {
+      return action.kind == ActionRecord::Kind::writeUndoFile && !action.done;
+    });
+  }
 };

@@ -64,6 +64,9 @@ inline constexpr char kNameSpaceHandlerKey[] = R"(PROTOCOLS\Name-Space Handler\h
 inline constexpr std::string_view kProductKeyName = "CALYRAWeb_7";
 inline const std::string kProductKey = std::string(R"(Software\Veltora\)").append(kProductKeyName);
 
-// Under HKEY_LOCAL_MACHINE: its mere presence is the updater's kill bit; the verdict deletes it again.
-inline const std::string kKillBitKey =
-    std::string(R"(Software\Microsoft\Internet Explorer\ActiveX Compatibility\)").append(kUpdaterClassId);
+// Under HKEY_LOCAL_MACHINE: the updater's key below it is the kill bit, by its mere presence; the
+// verdict deletes it again. Under HKEY_CURRENT_USER: the updater's add-on setting, which goes with it.
+inline constexpr std::string_view kActiveXCompatibilityKey =
+    R"(Software\Microsoft\Internet Explorer\ActiveX Compatibility)";
+inline constexpr std::string_view kAddOnSettingsKey = R"(Software\Microsoft\Windows\CurrentVersion\Ext\Settings)";
+inline const std::string kKillBitKey = std::string(kActiveXCompatibilityKey).append("\\").append(kUpdaterClassId);

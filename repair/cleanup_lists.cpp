@@ -255,52 +255,14 @@ const Cleanup* CleanupOfKind(std::string_view kind) {
   return nullptr;
 }
 
-namespace {
-
-// What the undo file came to: its path (empty when no key of the list exists), or the failure and
-// the key where the walk stopped, if it did; and what the walk holds for the removal.
-struct UndoFile {
-  std::string path;
-  long status = 0;
-  UndoWalk walk = {};
-};
-
-UndoFile WriteUndoFile(const Cleanup& cleanup, const platform::Ports& ports, const std::string& folder) {
-  const std::string name = UndoFileName(cleanup.kind, ports.system.ComputerName(), ports.system.Now());
-  UndoFile undo{PathIn(folder, name)};
-  undo.status = UndoFileText(ports.registry, cleanup.list, ports.system.UserSid(), &undo.walk);
-  if (undo.status != 0) return undo;
-  if (undo.walk.keys == 0) {
-    undo.path.clear();
-    return undo;
-  }
-  // Without a folder of its own the file would land wherever the current folder happens to be.
-  if (folder.empty()) {
-    undo.status = platform::kErrorPathNotFound;
-    return undo;
-  }
-  // Never over an earlier one, which may hold what an earlier run removed.
-  const std::string first = undo.path;
-  undo.status = WriteNewFile(ports.files, first, UndoFileBytes(undo.walk.text), &undo.path);
-  return undo;
-}
-
-}  // namespace
-
 CleanupRun RunCleanup(const Cleanup& cleanup, const platform::Ports& ports, ReportLog& report,
                       const std::string& undoFolder) {
   // Before the first removal: what cannot be put back is not taken away.
-  UndoFile undo = WriteUndoFile(cleanup, ports, undoFolder);
+  UndoFile undo = WriteUndoFile(cleanup.kind, std::span(&cleanup.list, 1), ports, undoFolder);
   if (undo.status != 0) {
-    // The key and value where the walk stopped come first: a reason alone would read as the folder's.
-    std::vector<std::pair<std::string_view, std::string>> facts;
-    if (!undo.walk.stopKey.empty()) facts.emplace_back("키 : ", platform::Utf16ToUtf8(undo.walk.stopKey));
-    if (undo.walk.stopValue) facts.emplace_back("값 : ", std::to_string(*undo.walk.stopValue) + "번째 값");
-    facts.emplace_back("파일 : ", undo.path);
-    facts.emplace_back("사유 : ", ReasonText(ports.system, undo.status));
     report.AppendReportLine(0, kUndoNotWritten);
     std::string message = std::string(kUndoNotWritten) + "\r\n";
-    for (const auto& [label, text] : facts) {
+    for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
       report.AppendReportLine(1, label, text);
       message.append("\r\n").append(label).append(text);
     }

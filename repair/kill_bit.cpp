@@ -1,24 +1,53 @@
 #include "repair/kill_bit.h"
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "checks/client_identity.h"
+#include "repair/undo_file.h"
 
-KillBitRemoval RemoveKillBitKeys(platform::Registry& registry) {
-  const struct {
-    platform::KeyHandle root;
-    std::string_view rootName;
-    std::string path;
-  } keys[] = {
-      {platform::kCurrentUser, "HKEY_CURRENT_USER",
-       std::string(R"(Software\Microsoft\Windows\CurrentVersion\Ext\Settings\)").append(kUpdaterClassId)},
-      {platform::kLocalMachine, "HKEY_LOCAL_MACHINE", kKillBitKey},
-  };
-  KillBitRemoval removal{{{0, "해당 키를 삭제합니다."}}, {}};
-  for (const auto& key : keys) {
-    const std::string fullPath = std::string(key.rootName) + "\\" + key.path;
-    const long status = registry.DeleteKey(key.root, key.path);
+namespace {
+
+constexpr RemovalRow kUpdaterRow[] = {{kUpdaterClassId}};
+constexpr RemovalGroup kAddOnSettings[] = {{kAddOnSettingsKey, kUpdaterRow}};
+constexpr RemovalGroup kActiveXCompatibility[] = {{kActiveXCompatibilityKey, kUpdaterRow}};
+// In the order of their removal.
+const CleanupList kKillBitKeys[] = {
+    {platform::kCurrentUser, "HKEY_CURRENT_USER", kAddOnSettings},
+    {platform::kLocalMachine, "HKEY_LOCAL_MACHINE", kActiveXCompatibility},
+};
+
+}  // namespace
+
+KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string& undoFolder) {
+  KillBitRemoval removal;
+  std::string undoFile;
+  {
+    // Its walk holds the keys open: closed before they are deleted by name.
+    const UndoFile undo = WriteUndoFile("killbit", kKillBitKeys, ports, undoFolder);
+    if (undo.status != 0 || !undo.path.empty()) {
+      removal.actions.push_back({ActionRecord::Kind::writeUndoFile, undo.path, undo.status == 0,
+                                 undo.status == 0 ? std::nullopt : std::optional<long>(undo.status)});
+    }
+    if (undo.status != 0) {
+      removal.started = false;
+      removal.lines.push_back({0, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다."});
+      for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
+        removal.lines.push_back({1, std::string(label) + text});
+      }
+      return removal;
+    }
+    undoFile = undo.path;
+  }
+  removal.lines.push_back({0, "해당 키를 삭제합니다."});
+  if (!undoFile.empty()) {
+    removal.lines.push_back({1, "삭제 전 레지스트리 백업 파일 : " + undoFile});
+    removal.lines.push_back({1, "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다."});
+  }
+  for (const CleanupList& list : kKillBitKeys) {
+    const std::string path = KeysOf(list).front();
+    const std::string fullPath = std::string(list.rootName) + "\\" + path;
+    const long status = ports.registry.DeleteKey(list.root, path);
     const bool done = status == platform::kErrorSuccess;
     removal.actions.push_back(
         {ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(status)});

@@ -1,18 +1,24 @@
 #pragma once
 // The removal of the browser's kill bit for the updater control, which the verdict asks for when
 // the kill-bit check (checks/installation_checks) found its key.
+#include <string>
 #include <vector>
 
 #include "checks/check_record.h"
-#include "platform/registry.h"
+#include "platform/ports.h"
 #include "report/report_log.h"
 
 struct KillBitRemoval {
-  std::vector<ReportLine> lines;      // a heading, then one at level 1 for each key that stays
-  std::vector<ActionRecord> actions;  // one per key, in the order of the calls
+  // A heading, then at level 1 the undo file and each key that stays; or, when nothing was removed,
+  // why the undo file was not written.
+  std::vector<ReportLine> lines;
+  std::vector<ActionRecord> actions;  // the undo file's, when one was to be written, then one per key
+  bool started = true;                // false: no undo file, so no key was touched
 };
 
-// Deletes both kill-bit keys of the updater control, the per-user add-on setting and then the
-// machine's kill-bit key, with one delete-key call each and nothing asked, whatever the first call
-// gives.
-KillBitRemoval RemoveKillBitKeys(platform::Registry& registry);
+// Writes both kill-bit keys of the updater control, with their values and trees, into an undo file
+// in undoFolder (MendrelDiag-undo-killbit-...; none when neither exists), then deletes the per-user
+// add-on setting and the machine's kill-bit key with one delete-key call each, whatever the first
+// call gives. A kill bit is often set on purpose, by an update or a policy: when the undo file cannot
+// be written, neither key is touched.
+KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string& undoFolder);

@@ -39,9 +39,11 @@ std::string WriteLine(const RepairWrite& write) {
 }
 
 // Where a round with this result ends the repair; nothing when its repair is to be applied. tried
-// holds the results of the rounds that repaired: one that comes back was not mended.
-std::optional<RepairRun::End> EndAfter(CheckResult result, std::set<CheckResult>& tried) {
+// holds the results of the rounds that repaired: one that comes back was not mended. A round that
+// kept the kill bit for want of its undo file ends it there.
+std::optional<RepairRun::End> EndAfter(CheckResult result, const CheckRecord& record, std::set<CheckResult>& tried) {
   if (result == CheckResult::passed) return RepairRun::End::passed;
+  if (record.UndoFileNotWritten()) return RepairRun::End::undoNotWritten;
   if (!tried.insert(result).second) return RepairRun::End::unchanged;
   if (RepairFileFor(result) == nullptr && result != CheckResult::killBitSet) return RepairRun::End::noRepair;
   return std::nullopt;
@@ -153,7 +155,7 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
   for (;;) {
     const CheckResult result = checkRound();
     run.result = result;
-    if (const std::optional<RepairRun::End> end = EndAfter(result, tried)) {
+    if (const std::optional<RepairRun::End> end = EndAfter(result, record, tried)) {
       run.end = *end;
       break;
     }

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error_codes.h"
 #include "platform/unicode.h"
 #include "repair/reg_script.h"
+#include "report/error_text.h"
 #include "report/report_file.h"
 
 using namespace platform;
@@ -134,6 +136,30 @@ long AppendKeyTree(TreeWalk& walk, RegKey key) {
   return kErrorSuccess;
 }
 
+// Appends the tree of every key of the list that exists, once for each location, and holds it.
+long AppendListTrees(Registry& registry, const CleanupList& list, std::u16string_view user,
+                     std::set<std::u16string>& written, UndoWalk* walk) {
+  for (const std::string& path : KeysOf(list)) {
+    RegKey key;
+    // Opened for the removal as well, as it would open it; where that is refused, for reading.
+    long status = OpenKey(registry, list.root, path, kKeyReadWrite, &key);
+    const bool refused = status == kErrorAccessDenied;
+    if (refused) status = OpenKey(registry, list.root, path, kKeyRead, &key);
+    if (status == kErrorFileNotFound) continue;  // nothing to keep
+    if (status != kErrorSuccess) return status;
+    ++walk->keys;
+    HeldTree tree;
+    if (const long located = registry.KeyLocation(key.get(), &tree.location)) return located;
+    if (refused) tree.stop = kErrorAccessDenied;
+    if (written.insert(tree.location).second) {
+      TreeWalk treeWalk{registry, user, *walk, tree};
+      if (const long failed = AppendKeyTree(treeWalk, std::move(key))) return failed;
+    }
+    walk->held.try_emplace(path, std::move(tree));
+  }
+  return kErrorSuccess;
+}
+
 }  // namespace
 
 std::string UndoFileName(std::string_view kind, std::string_view computerName, const LocalTime& time) {
@@ -201,30 +227,42 @@ std::u16string RegFileValueLine(const RegistryValue& value) {
 
 std::u16string RegFileDeletedValueLine(std::u16string_view name) { return RegValueName(name) + u"=-"; }
 
-long UndoFileText(Registry& registry, const CleanupList& list, std::string_view userSid, UndoWalk* walk) {
+long UndoFileText(Registry& registry, std::span<const CleanupList> lists, std::string_view userSid, UndoWalk* walk) {
   *walk = {};
   walk->text = Utf8ToUtf16(kRegScriptVersion5);
   const std::u16string user = Utf8ToUtf16(userSid);
   std::set<std::u16string> written;  // a key that two rows reach is kept once
-  for (const std::string& path : KeysOf(list)) {
-    RegKey key;
-    // Opened for the removal as well, as it would open it; where that is refused, for reading.
-    long status = OpenKey(registry, list.root, path, kKeyReadWrite, &key);
-    const bool refused = status == kErrorAccessDenied;
-    if (refused) status = OpenKey(registry, list.root, path, kKeyRead, &key);
-    if (status == kErrorFileNotFound) continue;  // nothing to keep
-    if (status != kErrorSuccess) return status;
-    ++walk->keys;
-    HeldTree tree;
-    if (const long located = registry.KeyLocation(key.get(), &tree.location)) return located;
-    if (refused) tree.stop = kErrorAccessDenied;
-    if (written.insert(tree.location).second) {
-      TreeWalk treeWalk{registry, user, *walk, tree};
-      if (const long failed = AppendKeyTree(treeWalk, std::move(key))) return failed;
-    }
-    walk->held.try_emplace(path, std::move(tree));
+  for (const CleanupList& list : lists) {
+    if (const long status = AppendListTrees(registry, list, user, written, walk)) return status;
   }
   return kErrorSuccess;
+}
+
+UndoFile WriteUndoFile(std::string_view kind, std::span<const CleanupList> lists, const Ports& ports,
+                       const std::string& folder) {
+  UndoFile undo{PathIn(folder, UndoFileName(kind, ports.system.ComputerName(), ports.system.Now()))};
+  undo.status = UndoFileText(ports.registry, lists, ports.system.UserSid(), &undo.walk);
+  if (undo.status != 0) return undo;
+  if (undo.walk.keys == 0) {
+    undo.path.clear();
+    return undo;
+  }
+  if (folder.empty()) {
+    undo.status = kErrorPathNotFound;
+    return undo;
+  }
+  const std::string first = undo.path;
+  undo.status = WriteNewFile(ports.files, first, UndoFileBytes(undo.walk.text), &undo.path);
+  return undo;
+}
+
+std::vector<std::pair<std::string_view, std::string>> UndoFailureFacts(const UndoFile& undo, System& system) {
+  std::vector<std::pair<std::string_view, std::string>> facts;
+  if (!undo.walk.stopKey.empty()) facts.emplace_back("키 : ", Utf16ToUtf8(undo.walk.stopKey));
+  if (undo.walk.stopValue) facts.emplace_back("값 : ", std::to_string(*undo.walk.stopValue) + "번째 값");
+  facts.emplace_back("파일 : ", undo.path);
+  facts.emplace_back("사유 : ", ReasonText(system, undo.status));
+  return facts;
 }
 
 std::string UndoFileBytes(std::u16string_view text) {

@@ -1,11 +1,16 @@
 #pragma once
-// The undo file of a clean-up: every key of its list that exists, with everything below it, as the
-// registry editor exports it, so that importing the file puts back what the clean-up removes.
+// The undo file of a removal (a clean-up, the kill bit's keys): every key of its lists that exists,
+// with everything below it, as the registry editor exports it, so that importing the file puts back
+// what the removal takes away.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/ports.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "repair/key_removal.h"
@@ -37,11 +42,32 @@ struct UndoWalk {
   std::optional<std::uint32_t> stopValue;  // and the value, by its place (from 1) among the key's values
 };
 
-// Writes every key of the list that exists into walk->text, each named where it really is for the
+// Writes every key of the lists that exists into walk->text, each named where it really is for the
 // user userSid (as System::UserSid gives it), with its values and its whole tree: 0, or the code of
 // the first key that could not be written whole. A key or value name with a line break would split
-// its line and the registry editor would skip it: that fails with 1010 (ERROR_BADKEY).
-long UndoFileText(platform::Registry& registry, const CleanupList& list, std::string_view userSid, UndoWalk* walk);
+// its line and the registry editor would skip it: that fails with 1010 (ERROR_BADKEY). The held
+// trees go by listed path: lists that share one would share its tree.
+long UndoFileText(platform::Registry& registry, std::span<const CleanupList> lists, std::string_view userSid,
+                  UndoWalk* walk);
 
 // The file's bytes: UTF-16 LE with its byte-order mark, as the registry editor reads version 5.00.
 std::string UndoFileBytes(std::u16string_view text);
+
+// What became of a removal's undo file: its full path (empty when no key of the lists exists), or
+// the failure and the path it was meant for; and what the walk holds for the removal.
+struct UndoFile {
+  std::string path;
+  long status = 0;
+  UndoWalk walk = {};
+};
+
+// Walks the lists and writes MendrelDiag-undo-<kind>-... into folder, never over an earlier file,
+// which may hold what an earlier run removed. Without a folder, 3 (ERROR_PATH_NOT_FOUND): the file
+// would land wherever the current folder happens to be.
+UndoFile WriteUndoFile(std::string_view kind, std::span<const CleanupList> lists, const platform::Ports& ports,
+                       const std::string& folder);
+
+// Why an undo file was not written, as report lines at one level: the key and the value where the
+// walk stopped come first (a reason alone would read as the folder's), then the file and the reason.
+std::vector<std::pair<std::string_view, std::string>> UndoFailureFacts(const UndoFile& undo,
+                                                                       platform::System& system);

@@ -56,19 +56,21 @@ bool DiagSession::BeginCheckRun() {
   return !declined;
 }
 
-std::optional<CheckResult> DiagSession::OnStartCheck() {
+std::optional<CheckResult> DiagSession::OnStartCheck() { return RunCheck(m_ports.shell.DocumentsFolder()); }
+
+std::optional<CheckResult> DiagSession::RunCheck(const std::string& undoFolder) {
   const bool confirmed = BeginCheckRun();
   const AtExit ended([this] { EndRun(); });
   if (!confirmed) return std::nullopt;
-  return CheckRound();
+  return CheckRound(undoFolder);
 }
 
-CheckResult DiagSession::CheckRound() {
+CheckResult DiagSession::CheckRound(const std::string& undoFolder) {
   CheckContext ctx{m_ports, m_report, m_run.check};
   const CheckResult result = RunChecks(ctx);
   m_run.result = result;
   m_report.AppendReportLine(0, VerdictSeparator);
-  ShowVerdict(result);
+  ShowVerdict(result, undoFolder);
   m_report.AppendReportLine(0, "");
   m_report.AppendReportLine(0, "모든 검사 프로세스가 완료되었습니다.");
   return result;
@@ -78,10 +80,10 @@ RepairRun DiagSession::RunRepair(const std::string& undoFolder) {
   const bool confirmed = BeginCheckRun();
   const AtExit ended([this] { EndRun(); });
   if (!confirmed) return {};
-  return RunRepairRounds(m_ports, m_report, m_run.check, undoFolder, [this] { return CheckRound(); });
+  return RunRepairRounds(m_ports, m_report, m_run.check, undoFolder, [&] { return CheckRound(undoFolder); });
 }
 
-void DiagSession::ShowVerdict(CheckResult result) {
+void DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder) {
   const Verdict verdict = VerdictFor(result);
   std::vector<ActionRecord>& actions = m_run.check.actions;
   if (!verdict.repairFile.empty()) {
@@ -97,7 +99,7 @@ void DiagSession::ShowVerdict(CheckResult result) {
   }
   for (const std::string& line : verdict.advice) Advise(0, line);
   if (verdict.removesKillBitKeys) {
-    KillBitRemoval removal = RemoveKillBitKeys(m_ports.registry);
+    KillBitRemoval removal = RemoveKillBitKeys(m_ports, undoFolder);
     for (const ReportLine& line : removal.lines) Advise(line.level, line.text);
     actions.insert(actions.end(), removal.actions.begin(), removal.actions.end());
   }

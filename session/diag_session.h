@@ -34,7 +34,8 @@ public:
 
   // The start button and Enter: the run's result code, nothing when the user declines to run
   // without a host (a run of its own that has no result). A repair file that cannot be written
-  // raises FileError.
+  // raises FileError. The kill bit's undo file goes to the user's documents folder, as the
+  // clean-ups' do.
   std::optional<CheckResult> OnStartCheck();
   // Opens the product's install folder in the shell's file browser.
   void OnInstallFolder();
@@ -58,10 +59,16 @@ public:
 
   // What the runs without the dialog need besides.
 
-  // The repair that applies itself (RunRepairRounds) for the host in the view, with its undo file in
+  // The check run for the host in the view, as OnStartCheck, with the kill bit's undo file in
+  // undoFolder.
+  std::optional<CheckResult> RunCheck(const std::string& undoFolder);
+  // The repair that applies itself (RunRepairRounds) for the host in the view, with its undo files in
   // undoFolder.
   RepairRun RunRepair(const std::string& undoFolder);
-  // A clean-up, and a repair, whose undo file goes beside the report file at reportPath.
+  // A check run, a clean-up and a repair whose undo file goes beside the report file at reportPath.
+  std::optional<CheckResult> RunCheckBeside(const std::string& reportPath) {
+    return RunCheck(FolderBeside(reportPath));
+  }
   CleanupRun RunCleanupBeside(const Cleanup& cleanup, const std::string& reportPath);
   RepairRun RunRepairBeside(const std::string& reportPath) { return RunRepair(FolderBeside(reportPath)); }
   // MendrelDiag-<computer name>-<yyyyMMdd-HHmmss>.txt, for this moment.
@@ -94,10 +101,10 @@ private:
   // to run without one.
   bool BeginCheckRun();
   // One run of the checks and the verdict into the report and the record.
-  CheckResult CheckRound();
+  CheckResult CheckRound(const std::string& undoFolder);
   // Carries out the verdict on the run's result: writes the repair file first, then appends the
-  // advice and records it, then removes the kill-bit keys.
-  void ShowVerdict(CheckResult result);
+  // advice and records it, then removes the kill-bit keys, with their undo file in undoFolder.
+  void ShowVerdict(CheckResult result, const std::string& undoFolder);
   // One line after the verdict separator: in the report and in the record's advice.
   void Advise(int level, std::string_view text);
   // A new record for a command that runs now; the end of its work sets its duration.

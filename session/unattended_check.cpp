@@ -173,9 +173,13 @@ std::string UnattendedRun::ReportPath(bool withUndo) {
 }
 
 int UnattendedRun::RunCheck(std::string* failure) {
-  return RunAndSave(ReportPath(false), failure, [&] {
+  const std::string reportPath = ReportPath(false);
+  return RunAndSave(reportPath, failure, [&] {
     // Never empty: the view answers Yes when there is no host.
-    return CodeOf(m_session.OnStartCheck().value_or(CheckResult::passed));
+    const CheckResult result =
+        m_session.RunCheckBeside(reportPath.empty() ? m_command.jsonPath : reportPath).value_or(CheckResult::passed);
+    // A kill bit kept for want of its undo file: the result no longer says what the run did.
+    return m_session.Run().check.UndoFileNotWritten() ? StatusOf(ExitStatus::undoFileNotWritten) : CodeOf(result);
   });
 }
 

@@ -335,6 +335,8 @@ TEST_F(CheckRun, KillBitSetRemovesBothKeys) {
 {--}
 ***** 테스트 실패 : 브라우저의 인터넷 설정으로 인하여 CALYRA Web 7.0 클라이언트의 작동이 제한되고 있습니다.
 해당 키를 삭제합니다.
+  -. 삭제 전 레지스트리 백업 파일 : C:\Users\helpdesk\Documents\MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg
+  -. 이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다.
 
 모든 검사 프로세스가 완료되었습니다.
 )")))

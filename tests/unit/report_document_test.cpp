@@ -318,13 +318,19 @@ TEST_F(ReportDocument, KillBitKeysAreActionsWithTheirFullPaths) {
   registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
   EXPECT_EQ(checking.OnStartCheck(), CheckResult::killBitSet);
   const Json actions = Document(R"(C:\out\pc.json)", 8)["actions"];
-  ASSERT_EQ(actions.size(), 2u);
-  EXPECT_EQ(actions[0]["action"], "removeKey");
-  EXPECT_EQ(actions[0]["target"],
+  ASSERT_EQ(actions.size(), 3u);
+  const std::string undoPath =
+      R"(C:\Users\helpdesk\Documents\MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg)";
+  EXPECT_EQ(actions[0], Json({{"action", "writeUndoFile"},
+                              {"target", undoPath},
+                              {"done", true},
+                              {"error", nullptr}}));
+  EXPECT_EQ(actions[1]["action"], "removeKey");
+  EXPECT_EQ(actions[1]["target"],
             R"(HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Ext\Settings\{0D8708AD-A9F4-C810-A862-5D84D75FBB4D})");
-  EXPECT_EQ(actions[0]["done"], false);
-  EXPECT_EQ(actions[0]["error"], 2);
-  EXPECT_EQ(actions[1], Json({{"action", "removeKey"},
+  EXPECT_EQ(actions[1]["done"], false);
+  EXPECT_EQ(actions[1]["error"], 2);
+  EXPECT_EQ(actions[2], Json({{"action", "removeKey"},
                               {"target", "HKEY_LOCAL_MACHINE\\" + std::string(client::kKillBitKey)},
                               {"done", true},
                               {"error", nullptr}}));

@@ -311,6 +311,34 @@ TEST_F(UnattendedCheck, ABrokenProtocolHandlerEndsWithItsCodeAndItsRepairFile) {
   EXPECT_TRUE(files.outputFiles.contains("PROTOCOL_Handler.reg"));
 }
 
+// The kill bit goes only after its undo file is written beside the report, or the document when
+// that is all; without the file it stays, and the status says that the run changed nothing.
+TEST_F(UnattendedCheck, AKillBitIsRemovedOnlyWithItsUndoFileBesideTheReport) {
+  const struct {
+    const char* out;
+    const char* json;
+    long moveError;
+    int status;
+  } cases[] = {
+      {R"(C:\out\r.txt)", "", 0, 8},
+      {"", R"(C:\out\r.json)", 0, 8},
+      {R"(C:\out\r.txt)", "", 5, 12},
+  };
+  const std::string undoPath = R"(C:\out\MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg)";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.out) + c.json);
+    registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+    files.outputFiles.clear();
+    files.moveErrors.clear();
+    if (c.moveError) files.moveErrors[undoPath] = c.moveError;
+    EXPECT_EQ(Run(c.out, c.json), c.status);
+    EXPECT_EQ(files.outputFiles.contains(undoPath), c.moveError == 0);
+    EXPECT_EQ(registry.KeyExists(platform::kLocalMachine, client::kKillBitKey), c.moveError != 0);
+    const std::string& written = files.outputFiles[*c.out ? c.out : c.json];
+    EXPECT_NE(written.find(c.moveError ? "Kill bit 키를 지우지 않았습니다." : "MendrelDiag-undo-killbit-"), std::string::npos);
+  }
+}
+
 // The fixture's PC, repaired without the dialog by an administrator.
 struct RepairPc : ClientFixture {
   std::string host;  // none: the server tests are skipped
@@ -453,14 +481,23 @@ TEST_F(UnattendedRepair, ARefusedWriteIsNamedAndRecorded) {
   EXPECT_NE(UndoText().find("HKEY_LOCAL_MACHINE\\" + coreKey + "]\r\n"), std::string::npos) << UndoText();
 }
 
-// The kill bit is removed by the check run itself: the check after it is the repair, with nothing
-// of the repair's own to write and no undo file.
+// The kill bit is removed by the check run itself, with its own undo file: the check after it is
+// the repair, with nothing of the repair's own to write. Without that undo file the repair stops.
 TEST_F(UnattendedRepair, AKillBitIsRepairedByTheCheckAfterIt) {
+  const std::string killBitUndoPath = R"(C:\out\MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg)";
   registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
   std::string text;
   EXPECT_EQ(Repair(&text), 0);
   EXPECT_FALSE(files.outputFiles.contains(undoPath));
+  EXPECT_TRUE(files.outputFiles.contains(killBitUndoPath));
   EXPECT_NE(text.find("검사 결과 8 (업데이트 컨트롤의 Kill bit 설정) : 검사에서 Kill bit 키를 지웠습니다."), std::string::npos);
+
+  RepairPc denied;
+  denied.registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+  denied.files.moveErrors[killBitUndoPath] = 5;
+  EXPECT_EQ(denied.Repair(&text), 12);
+  EXPECT_TRUE(denied.registry.KeyExists(platform::kLocalMachine, client::kKillBitKey));
+  EXPECT_NE(text.find("백업 파일을 만들지 못하여 더 수리하지 않았습니다."), std::string::npos) << text;
 }
 
 // Without administrator rights nothing is checked or written: a check run alone writes files.

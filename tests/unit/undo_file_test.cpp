@@ -177,7 +177,7 @@ TEST(UndoFileTextTest, HoldsEveryExistingKeyOfTheListWithItsWholeTree) {
   registry.Relocate(kLocalMachine, R"(Software\Classes\CLSID)", R"(\REGISTRY\MACHINE\Software\Classes\Wow6432Node\CLSID)");
 
   UndoWalk walk;
-  ASSERT_EQ(UndoFileText(registry, kList, FakeRegistry::kUserSid, &walk), kErrorSuccess);
+  ASSERT_EQ(UndoFileText(registry, std::span(&kList, 1), FakeRegistry::kUserSid, &walk), kErrorSuccess);
   EXPECT_EQ(walk.keys, 4);  // Product twice, Deep\A, {X}
   const std::u16string expected =
       u"Windows Registry Editor Version 5.00\r\n\r\n"
@@ -204,7 +204,7 @@ TEST(UndoFileTextTest, AValueThatCannotBeReadFailsTheWholeFile) {
   registry.SetValue(kLocalMachine, R"(Software\Vendor\Product\Inner)", "Count", Bytes({1, 0, 0, 0}), kRegDword);
   registry.FailValues(kLocalMachine, R"(Software\Vendor\Product\Inner)", 1009);  // ERROR_BADDB
   UndoWalk walk;
-  EXPECT_EQ(UndoFileText(registry, kList, FakeRegistry::kUserSid, &walk), 1009);
+  EXPECT_EQ(UndoFileText(registry, std::span(&kList, 1), FakeRegistry::kUserSid, &walk), 1009);
   EXPECT_TRUE(walk.stopKey == u"HKEY_LOCAL_MACHINE\\Software\\Vendor\\Product\\Inner") << Narrow(walk.stopKey);
   walk = {};
   EXPECT_EQ(registry.OpenHandles(), 0);
@@ -232,7 +232,7 @@ TEST(UndoFileTextTest, UserKeysAreNamedByTheHiveTheyBelongTo) {
                                                                "_Classes");
     const CleanupList list{kCurrentUser, "HKEY_CURRENT_USER", kGroups};
     UndoWalk walk;
-    ASSERT_EQ(UndoFileText(registry, list, c.userSid, &walk), kErrorSuccess);
+    ASSERT_EQ(UndoFileText(registry, std::span(&list, 1), c.userSid, &walk), kErrorSuccess);
     EXPECT_NE(walk.text.find(u"[" + c.root + u"\\Software\\Vendor\\Product]\r\n\r\n"), std::u16string::npos)
         << Narrow(walk.text);
     EXPECT_NE(walk.text.find(u"[" + c.classes + u"\\CLSID\\{X}]\r\n\r\n"), std::u16string::npos) << Narrow(walk.text);
@@ -417,7 +417,7 @@ TEST(UndoWalkThenRemovalTest, RemovesOnlyWhatTheFileHolds) {
       registry.CreateKey(kLocalMachine, product + R"(\B)");
     }
     UndoWalk walk;
-    ASSERT_EQ(UndoFileText(registry, list, FakeRegistry::kUserSid, &walk), kErrorSuccess);
+    ASSERT_EQ(UndoFileText(registry, std::span(&list, 1), FakeRegistry::kUserSid, &walk), kErrorSuccess);
     c.change(registry, product);
     ReportLog report;
 

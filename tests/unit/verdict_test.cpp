@@ -8,6 +8,7 @@
 #include "client_fixture.h"
 #include "repair/file_error.h"
 #include "repair/kill_bit.h"
+#include "platform/unicode.h"
 #include "repair/repair_files.h"
 
 namespace {
@@ -95,44 +96,109 @@ TEST(VerdictRepairFile, EveryFileItNamesHasATemplateAndEveryTemplateAName) {
   }
 }
 
-TEST(KillBitRemoval, WithoutKeysReportsBothAsStaying) {
-  FakeRegistry registry;
-  const auto [lines, actions] = RemoveKillBitKeys(registry);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].level, 0);
-  EXPECT_EQ(lines[0].text, "해당 키를 삭제합니다.");
-  EXPECT_EQ(lines[1].level, 1);
-  EXPECT_EQ(lines[1].text, kUserKeyStays);
-  EXPECT_EQ(lines[2].level, 1);
-  EXPECT_EQ(lines[2].text, kMachineKeyStays);
+std::string Dword(std::uint32_t number) {
+  return {static_cast<char>(number), static_cast<char>(number >> 8), static_cast<char>(number >> 16),
+          static_cast<char>(number >> 24)};
+}
+
+// The removal over a PC of fakes, its undo file into kUndoFolder.
+struct KillBitPc : FakePorts {
+  static constexpr const char* kUndoFolder = R"(C:\out)";
+  static constexpr const char* kUndoPath = R"(C:\out\MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg)";
+  const std::string undoPath = kUndoPath;
+
+  KillBitRemoval Remove(const std::string& folder = kUndoFolder) { return RemoveKillBitKeys(ports, folder); }
+  std::string UndoText() {
+    const std::string& bytes = files.outputFiles[undoPath];
+    return platform::Utf16ToUtf8(
+        std::u16string(reinterpret_cast<const char16_t*>(bytes.data() + 2), (bytes.size() - 2) / 2));
+  }
+};
+
+MATCHER_P2(IsUndoFile, target, error, "") {
+  const std::optional<long> code = error;
+  return arg.kind == ActionRecord::Kind::writeUndoFile && arg.target == target && arg.done == !code &&
+         arg.error == code;
+}
+
+// Without keys there is nothing to keep: no undo file, and both single deletes fail as they did.
+TEST(KillBitRemoval, WithoutKeysWritesNoUndoFileAndReportsBothAsStaying) {
+  KillBitPc pc;
+  const auto [lines, actions, started] = pc.Remove();
+  EXPECT_TRUE(started);
+  EXPECT_THAT(lines, testing::ElementsAre(testing::Field(&ReportLine::text, "해당 키를 삭제합니다."),
+                                          testing::Field(&ReportLine::text, kUserKeyStays),
+                                          testing::Field(&ReportLine::text, kMachineKeyStays)));
   EXPECT_THAT(actions, testing::ElementsAre(IsRemoval(kUserKeyPath, false, std::optional<long>(2)),
                                             IsRemoval(kMachineKeyPath, false, std::optional<long>(2))));
-  EXPECT_EQ(registry.OpenHandles(), 0);
+  EXPECT_TRUE(pc.files.outputFiles.empty());
+  EXPECT_EQ(pc.registry.OpenHandles(), 0);
 }
 
-TEST(KillBitRemoval, TriesTheMachineKeyWhenTheUserKeyStays) {
-  FakeRegistry registry;
-  registry.CreateKey(platform::kCurrentUser, kUserKey + R"(\iexplore)");  // one delete call cannot remove it
-  registry.CreateKey(platform::kLocalMachine, kMachineKey);
-  const auto [lines, actions] = RemoveKillBitKeys(registry);
+// Both keys, a policy's value beside the flag and a subkey below the add-on setting, go into the
+// undo file first; then one delete each, which a key with a subkey refuses.
+TEST(KillBitRemoval, KeepsBothKeysWholeInItsUndoFileBeforeDeleting) {
+  KillBitPc pc;
+  pc.registry.SetValue(platform::kLocalMachine, kMachineKey, "Compatibility Flags", Dword(0x400),
+                       platform::kRegDword);
+  pc.registry.SetValue(platform::kLocalMachine, kMachineKey, "AlternateCLSID",
+                       platform::Utf16LeBytes(std::u16string(u"{policy}", 9)), platform::kRegSz);
+  pc.registry.SetValue(platform::kCurrentUser, kUserKey + R"(\iexplore)", "Flags", Dword(1), platform::kRegDword);
+  const auto [lines, actions, started] = pc.Remove();
 
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].text, kUserKeyStays);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(pc.UndoText(),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\" + kUserKey + "]\r\n\r\n"
+            "[HKEY_CURRENT_USER\\" + kUserKey + "\\iexplore]\r\n\"Flags\"=dword:00000001\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\" + kMachineKey + "]\r\n\"AlternateCLSID\"=\"{policy}\"\r\n"
+            "\"Compatibility Flags\"=dword:00000400\r\n\r\n");
+  EXPECT_THAT(lines, testing::ElementsAre(testing::Field(&ReportLine::text, "해당 키를 삭제합니다."),
+                                          testing::Field(&ReportLine::text, "삭제 전 레지스트리 백업 파일 : " + pc.undoPath),
+                                          testing::Field(&ReportLine::text, testing::StartsWith("이 파일을")),
+                                          testing::Field(&ReportLine::text, kUserKeyStays)));
   // A key with subkeys refuses the single delete: access denied.
-  EXPECT_THAT(actions, testing::ElementsAre(IsRemoval(kUserKeyPath, false, std::optional<long>(5)),
+  EXPECT_THAT(actions, testing::ElementsAre(IsUndoFile(pc.undoPath, std::nullopt),
+                                            IsRemoval(kUserKeyPath, false, std::optional<long>(5)),
                                             IsRemoval(kMachineKeyPath, true, std::nullopt)));
-  EXPECT_TRUE(registry.KeyExists(platform::kCurrentUser, kUserKey));
-  EXPECT_FALSE(registry.KeyExists(platform::kLocalMachine, kMachineKey));
+  EXPECT_TRUE(pc.registry.KeyExists(platform::kCurrentUser, kUserKey));
+  EXPECT_FALSE(pc.registry.KeyExists(platform::kLocalMachine, kMachineKey));
+  EXPECT_EQ(pc.registry.OpenHandles(), 0);
 }
 
-TEST(KillBitRemoval, DeletesTheUserKeyUnderItsRealName) {
-  FakeRegistry registry;
-  registry.CreateKey(platform::kCurrentUser, kUserKey);
-  const std::vector<ReportLine> lines = RemoveKillBitKeys(registry).lines;
+// No undo file, no removal: a file that cannot be created, no folder, a value the walk cannot read.
+TEST(KillBitRemoval, WithoutItsUndoFileTouchesNoKey) {
+  const struct {
+    const char* name;
+    const char* folder;
+    long moveError;      // of the undo file into its place
+    long valueError;     // of the machine key's values
+    const char* path;    // the file the report names
+    long code;
+  } cases[] = {
+      {"denied folder", KillBitPc::kUndoFolder, 5, 0, KillBitPc::kUndoPath, 5},
+      {"no folder", "", 0, 0, "MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg", 3},
+      {"unreadable value", KillBitPc::kUndoFolder, 0, 1009, KillBitPc::kUndoPath, 1009},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KillBitPc pc;
+    pc.registry.SetValue(platform::kLocalMachine, kMachineKey, "Compatibility Flags", Dword(0x400), platform::kRegDword);
+    pc.registry.CreateKey(platform::kCurrentUser, kUserKey);
+    if (c.moveError) pc.files.moveErrors[pc.undoPath] = c.moveError;
+    if (c.valueError) pc.registry.FailValues(platform::kLocalMachine, kMachineKey, c.valueError);
+    const auto [lines, actions, started] = pc.Remove(c.folder);
 
-  EXPECT_FALSE(registry.KeyExists(platform::kCurrentUser, kUserKey));
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].text, kMachineKeyStays);
+    EXPECT_FALSE(started);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다.");
+    EXPECT_EQ(lines[lines.size() - 2].text, std::string("파일 : ") + c.path);
+    EXPECT_THAT(actions, testing::ElementsAre(IsUndoFile(c.path, std::optional<long>(c.code))));
+    EXPECT_TRUE(pc.registry.KeyExists(platform::kCurrentUser, kUserKey));
+    EXPECT_TRUE(pc.registry.KeyExists(platform::kLocalMachine, kMachineKey));
+    EXPECT_TRUE(pc.files.outputFiles.empty());
+    EXPECT_EQ(pc.registry.OpenHandles(), 0);
+  }
 }
 
 // The session writes the verdict's lines after the separator and records the same lines as the
@@ -143,11 +209,18 @@ TEST(VerdictInTheSession, KillBitAdviceIsEveryLineAfterTheSeparator) {
   f.view.host = "h";
   f.session.OnStartCheck();
 
+  // In the documents folder, as the clean-ups' undo files.
+  const std::string undoPath =
+      R"(C:\Users\helpdesk\Documents\MendrelDiag-undo-killbit-HELPDESK-PC-20261210-090507.reg)";
+  const std::string undoLine = "삭제 전 레지스트리 백업 파일 : " + undoPath;
+  const std::string restoreLine = "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다.";
   EXPECT_TRUE(f.session.Report().Text().ends_with(
       Transcript("{--}\n"
                  "***** 테스트 실패 : 브라우저의 인터넷 설정으로 인하여 CALYRA Web 7.0 클라이언트의 작동이 제한되고 "
                  "있습니다.\n"
                  "해당 키를 삭제합니다.\n"
+                 "  -. " + undoLine + "\n"
+                 "  -. " + restoreLine + "\n"
                  "  -. " + kUserKeyStays + "\n"
                  "\n"
                  "모든 검사 프로세스가 완료되었습니다.\n")))
@@ -156,8 +229,9 @@ TEST(VerdictInTheSession, KillBitAdviceIsEveryLineAfterTheSeparator) {
   EXPECT_EQ(record.advice,
             (std::vector<std::string>{
                 "***** 테스트 실패 : 브라우저의 인터넷 설정으로 인하여 CALYRA Web 7.0 클라이언트의 작동이 제한되고 있습니다.",
-                "해당 키를 삭제합니다.", kUserKeyStays}));
-  EXPECT_THAT(record.actions, testing::ElementsAre(IsRemoval(kUserKeyPath, false, std::optional<long>(2)),
+                "해당 키를 삭제합니다.", undoLine, restoreLine, kUserKeyStays}));
+  EXPECT_THAT(record.actions, testing::ElementsAre(IsUndoFile(undoPath, std::nullopt),
+                                                   IsRemoval(kUserKeyPath, false, std::optional<long>(2)),
                                                    IsRemoval(kMachineKeyPath, true, std::nullopt)));
   EXPECT_FALSE(f.registry.KeyExists(platform::kLocalMachine, kMachineKey));
   EXPECT_EQ(f.registry.OpenHandles(), 0);
