@@ -204,11 +204,10 @@ int UnattendedRun::RunCleanup(std::string* failure) {
     // The view answers the confirmation itself.
     throw std::logic_error("unattended clean-up declined");
   });
-  // The undo file and the report share a folder, so both often fail together: that nothing was
-  // removed matters more to a script than where the report went, and the caller hears of both.
-  if (notStarted.empty() || status != StatusOf(ExitStatus::reportNotWritten)) return status;
-  *failure = notStarted + "\r\n" + *failure;
-  return StatusOf(ExitStatus::undoFileNotWritten);
+  // The undo file and the report share a folder, so both often fail together: the caller hears of
+  // both.
+  if (!notStarted.empty() && !failure->empty()) *failure = notStarted + "\r\n" + *failure;
+  return status;
 }
 
 int UnattendedRun::RunRepair(std::string* failure) {
@@ -270,9 +269,16 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
     status = StatusOf(ExitStatus::timedOut);
   }
   m_session.EndReportWith(trailer);
+  // Whether the registry changed matters more to a script than where the report went: these stay
+  // through a report that could not be written, whose failure the caller still hears of.
+  const bool keptOverReport =
+      status == StatusOf(ExitStatus::undoFileNotWritten) || status == StatusOf(ExitStatus::repairWriteFailed);
+  const auto reportFailed = [&] {
+    if (!keptOverReport) status = StatusOf(ExitStatus::reportNotWritten);
+  };
   failure->clear();
   if (!reportPath.empty()) *failure = m_session.SaveReportTo(reportPath);
-  if (!failure->empty()) status = StatusOf(ExitStatus::reportNotWritten);
+  if (!failure->empty()) reportFailed();
   if (!m_command.jsonPath.empty()) {
     // The document tells the status the run ends with, so it is written last.
     const std::string documentFailure = m_session.SaveDocumentTo(m_command.jsonPath, status);
@@ -280,7 +286,7 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
       m_documentPath = m_ports.files.FullPath(m_command.jsonPath).value_or(m_command.jsonPath);
     } else {
       failure->append(failure->empty() ? "" : "\r\n").append(documentFailure);
-      status = StatusOf(ExitStatus::reportNotWritten);
+      reportFailed();
     }
   }
   return status;

@@ -500,6 +500,33 @@ TEST_F(UnattendedRepair, AKillBitIsRepairedByTheCheckAfterIt) {
   EXPECT_NE(text.find("백업 파일을 만들지 못하여 더 수리하지 않았습니다."), std::string::npos) << text;
 }
 
+// Whether the registry changed is told through a report that could not be written: 12 and 13 stay,
+// and the caller hears of the report.
+TEST_F(UnattendedRepair, ItsOwnStatusesAreNotHiddenByTheReportsFailure) {
+  const std::string coreKey = "SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass);
+  const struct {
+    const char* name;
+    void (*breakIt)(RepairPc&, const std::string& coreKey);
+    int status;
+  } cases[] = {
+      {"UndoFileNotWritten", [](RepairPc& pc, const std::string&) { pc.files.moveErrors[pc.undoPath] = 5; }, 12},
+      {"WriteRefused",
+       [](RepairPc& pc, const std::string& key) { pc.registry.DenyWrite(platform::kLocalMachine, key + "\\ProgID"); },
+       13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairPc pc;
+    pc.UnregisterCore();
+    c.breakIt(pc, coreKey);
+    pc.files.moveErrors[R"(C:\out\r.txt)"] = 5;
+    EXPECT_EQ(pc.Repair(), c.status);
+    EXPECT_NE(pc.failure.find(R"(C:\out\r.txt)"), std::string::npos) << pc.failure;
+    // The document says what the run ended with.
+    EXPECT_EQ(Json::parse(pc.files.outputFiles[R"(C:\out\r.json)"])["exitStatus"], c.status);
+  }
+}
+
 // Without administrator rights nothing is checked or written: a check run alone writes files.
 TEST_F(UnattendedRepair, WithoutElevationChangesNothing) {
   for (const std::optional<bool> elevated : {std::optional<bool>(false), std::optional<bool>()}) {
