@@ -1,16 +1,11 @@
 #include "repair/cleanup_lists.h"
 
+#include <span>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "checks/client_identity.h"
 #include "platform/ascii.h"
-#include "platform/error_codes.h"
-#include "platform/unicode.h"
 #include "repair/undo_file.h"
-#include "report/error_text.h"
-#include "report/report_file.h"
 
 namespace {
 

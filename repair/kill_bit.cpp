@@ -30,7 +30,6 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
                                  undo.status == 0 ? std::nullopt : std::optional<long>(undo.status)});
     }
     if (undo.status != 0) {
-      removal.started = false;
       removal.lines.push_back({0, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다."});
       for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
         removal.lines.push_back({1, std::string(label) + text});

@@ -12,8 +12,8 @@ struct KillBitRemoval {
   // A heading, then at level 1 the undo file and each key that stays; or, when nothing was removed,
   // why the undo file was not written.
   std::vector<ReportLine> lines;
-  std::vector<ActionRecord> actions;  // the undo file's, when one was to be written, then one per key
-  bool started = true;                // false: no undo file, so no key was touched
+  // The undo file's, when one was to be written (not done: no key was touched), then one per key.
+  std::vector<ActionRecord> actions;
 };
 
 // Writes both kill-bit keys of the updater control, with their values and trees, into an undo file

@@ -124,8 +124,7 @@ MATCHER_P2(IsUndoFile, target, error, "") {
 // Without keys there is nothing to keep: no undo file, and both single deletes fail as they did.
 TEST(KillBitRemoval, WithoutKeysWritesNoUndoFileAndReportsBothAsStaying) {
   KillBitPc pc;
-  const auto [lines, actions, started] = pc.Remove();
-  EXPECT_TRUE(started);
+  const auto [lines, actions] = pc.Remove();
   EXPECT_THAT(lines, testing::ElementsAre(testing::Field(&ReportLine::text, "해당 키를 삭제합니다."),
                                           testing::Field(&ReportLine::text, kUserKeyStays),
                                           testing::Field(&ReportLine::text, kMachineKeyStays)));
@@ -144,9 +143,8 @@ TEST(KillBitRemoval, KeepsBothKeysWholeInItsUndoFileBeforeDeleting) {
   pc.registry.SetValue(platform::kLocalMachine, kMachineKey, "AlternateCLSID",
                        platform::Utf16LeBytes(std::u16string(u"{policy}", 9)), platform::kRegSz);
   pc.registry.SetValue(platform::kCurrentUser, kUserKey + R"(\iexplore)", "Flags", Dword(1), platform::kRegDword);
-  const auto [lines, actions, started] = pc.Remove();
+  const auto [lines, actions] = pc.Remove();
 
-  EXPECT_TRUE(started);
   EXPECT_EQ(pc.UndoText(),
             "Windows Registry Editor Version 5.00\r\n\r\n"
             "[HKEY_CURRENT_USER\\" + kUserKey + "]\r\n\r\n"
@@ -187,9 +185,8 @@ TEST(KillBitRemoval, WithoutItsUndoFileTouchesNoKey) {
     pc.registry.CreateKey(platform::kCurrentUser, kUserKey);
     if (c.moveError) pc.files.moveErrors[pc.undoPath] = c.moveError;
     if (c.valueError) pc.registry.FailValues(platform::kLocalMachine, kMachineKey, c.valueError);
-    const auto [lines, actions, started] = pc.Remove(c.folder);
+    const auto [lines, actions] = pc.Remove(c.folder);
 
-    EXPECT_FALSE(started);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다.");
     EXPECT_EQ(lines[lines.size() - 2].text, std::string("파일 : ") + c.path);
