@@ -1,11 +1,12 @@
 // How long appending one report line takes as the report grows: 200 lines (a run) and 2,000 lines,
 // in an edit control made like the dialog's report box. Three ways side by side:
-//   ReportLog     our report log through the dialog's own report-box code;
+//   ReportLog     our report log through the dialog's report box, which puts text that comes in
+//                 quick succession in together (the time includes showing the last of it);
 //   bare append   the control's own append: EM_SETSEL to the end, EM_REPLACESEL, EM_SCROLLCARET;
 //   whole text    the whole report sent again after every line (WM_SETTEXT), read back for its
 //                 length, the caret put at the end and scrolled into view.
-// Every way repaints the box after each line (handlers take no messages, and the user watches the
-// report grow), so the figures compare what the user sees. Prints a table; asserts nothing.
+// The bare append and the whole text repaint the box after each line (handlers take no messages,
+// and the user watches the report grow). Prints a table; asserts nothing.
 #include <windows.h>
 
 #include <cstdio>
@@ -26,11 +27,12 @@ constexpr DWORD kReportStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | 
 class ReportBoxMirror final : public ReportMirror {
 public:
   explicit ReportBoxMirror(HWND box) : m_box(box) {}
-  void ClearReport() override { ClearReportBox(m_box); }
-  void AppendReport(std::string_view text) override { AppendToReportBox(m_box, text); }
+  void ClearReport() override { m_box.Clear(); }
+  void AppendReport(std::string_view text) override { m_box.Append(text); }
+  void Show() { m_box.Show(); }
 
 private:
-  HWND m_box;
+  ReportBox m_box;
 };
 
 // Lines shaped like a report's: frames, findings and details, Korean and Latin.
@@ -92,13 +94,14 @@ void AppendWholeText(HWND box, std::wstring& report, const std::wstring& line) {
   UpdateWindow(box);
 }
 
-// Milliseconds per line for appending `lines` lines to an empty box.
-template <typename Append>
-double MillisecondsPerLine(HWND box, int lines, Append append) {
+// Milliseconds per line for appending `lines` lines to an empty box, then finish().
+template <typename Append, typename Finish>
+double MillisecondsPerLine(HWND box, int lines, Append append, Finish finish) {
   Clear(box);
   LARGE_INTEGER start, stop;
   QueryPerformanceCounter(&start);
   for (int i = 0; i < lines; ++i) append(i);
+  finish();
   QueryPerformanceCounter(&stop);
   return Seconds(start, stop) * 1000.0 / lines;
 }
@@ -126,7 +129,8 @@ int main() {
   SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
   // The first lines also pay for loading the font and the control's first layout.
-  MillisecondsPerLine(box, 100, [&](int i) { AppendBare(box, LineText(i)); });
+  const auto nothing = [] {};
+  MillisecondsPerLine(box, 100, [&](int i) { AppendBare(box, LineText(i)); }, nothing);
 
   const int sizes[] = {200, 2000};
   struct Row {
@@ -140,10 +144,11 @@ int main() {
     rows[0].perLine[s] = MillisecondsPerLine(box, lines, [&](int i) {
       const SampleLine& line = kSample[static_cast<std::size_t>(i) % kSample.size()];
       log.AppendReportLine(line.level, line.text);
-    });
-    rows[1].perLine[s] = MillisecondsPerLine(box, lines, [&](int i) { AppendBare(box, LineText(i)); });
+    }, [&] { mirror.Show(); });
+    rows[1].perLine[s] = MillisecondsPerLine(box, lines, [&](int i) { AppendBare(box, LineText(i)); }, nothing);
     std::wstring report;
-    rows[2].perLine[s] = MillisecondsPerLine(box, lines, [&](int i) { AppendWholeText(box, report, LineText(i)); });
+    rows[2].perLine[s] =
+        MillisecondsPerLine(box, lines, [&](int i) { AppendWholeText(box, report, LineText(i)); }, nothing);
   }
 
   std::printf("report box, milliseconds per appended line (ratio to the bare append)\n");

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/report_box.h"
 #include "platform/win32/system_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
@@ -48,6 +47,18 @@ bool SetClipboardBytes(UINT format, const void* bytes, std::size_t size) {
   return true;
 }
 
+// Whatever a command leaves held in the report box is shown when it returns, however it returns.
+class ShowReportOnReturn {
+public:
+  explicit ShowReportOnReturn(ReportBox& report) : m_report(report) {}
+  ~ShowReportOnReturn() { m_report.Show(); }
+  ShowReportOnReturn(const ShowReportOnReturn&) = delete;
+  ShowReportOnReturn& operator=(const ShowReportOnReturn&) = delete;
+
+private:
+  ReportBox& m_report;
+};
+
 // The shield that marks a command which asks for elevation, as a menu item's bitmap: the system's
 // icon drawn onto a transparent 32-bit bitmap, which keeps its alpha. Nothing when there is none.
 HBITMAP ShieldBitmap() {
@@ -81,9 +92,10 @@ CDiagDlg::CDiagDlg()
     : CDialog(IDD_MAIN), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {}
 
 bool CDiagDlg::OnInit() {
-  m_editReport = GetItem(IDC_REPORT);
+  const HWND reportBox = GetItem(IDC_REPORT);
   // The report has no limit of its own; the box's default one would cut a long run short.
-  SendMessageW(m_editReport, EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(reportBox, EM_SETLIMITTEXT, 0, 0);
+  m_report = ReportBox(reportBox);
 
   if (HMENU systemMenu = GetSystemMenu(GetHwnd(), FALSE)) {
     AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
@@ -108,6 +120,7 @@ bool CDiagDlg::OnInit() {
 }
 
 bool CDiagDlg::OnButtonClicked(WORD id) {
+  const ShowReportOnReturn shown(m_report);
   switch (id) {
     case IDC_START:
       // A repair file that cannot be written ends the verdict; the user is told which file and why.
@@ -135,6 +148,7 @@ bool CDiagDlg::OnButtonClicked(WORD id) {
 }
 
 bool CDiagDlg::OnSysCommand(WPARAM command) {
+  const ShowReportOnReturn shown(m_report);
   // The system keeps the low four bits of a command number for itself.
   switch (command & 0xFFF0) {
     case IDM_ABOUTBOX: {
@@ -161,6 +175,7 @@ bool CDiagDlg::OnSysCommand(WPARAM command) {
 }
 
 std::optional<SaveChoice> CDiagDlg::ChooseSaveFile(const std::string& suggestedName) {
+  m_report.Show();
   std::wstring file = platform::win32::Wide(suggestedName);
   file.resize(32768);  // room for the longest path the user may choose
   const std::wstring folder = platform::win32::Wide(m_platform.shell.DocumentsFolder());
@@ -207,9 +222,9 @@ bool CDiagDlg::OnPaint() {
   return true;
 }
 
-void CDiagDlg::ClearReport() { ClearReportBox(m_editReport); }
+void CDiagDlg::ClearReport() { m_report.Clear(); }
 
-void CDiagDlg::AppendReport(std::string_view text) { AppendToReportBox(m_editReport, text); }
+void CDiagDlg::AppendReport(std::string_view text) { m_report.Append(text); }
 
 std::string CDiagDlg::ReadHost() {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(GetItem(IDC_HOST))) + 1, L'\0');
@@ -219,9 +234,14 @@ std::string CDiagDlg::ReadHost() {
 
 // The user reads the question in its text; its name is for the views that answer by themselves.
 bool CDiagDlg::ConfirmYesNo(Question, const std::string& text) {
-  return ShowMessage(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+  return ShowMessageUnderReport(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
-void CDiagDlg::ShowError(const std::string& text) { ShowMessage(text, MB_OK | MB_ICONSTOP); }
+void CDiagDlg::ShowError(const std::string& text) { ShowMessageUnderReport(text, MB_OK | MB_ICONSTOP); }
 
-void CDiagDlg::ShowInfo(const std::string& text) { ShowMessage(text, MB_OK | MB_ICONINFORMATION); }
+void CDiagDlg::ShowInfo(const std::string& text) { ShowMessageUnderReport(text, MB_OK | MB_ICONINFORMATION); }
+
+int CDiagDlg::ShowMessageUnderReport(const std::string& text, UINT type) {
+  m_report.Show();
+  return ShowMessage(text, type);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The main dialog: binds its controls to the portable commands and shows their report.
 #include "shell/dialog.h"
+#include "shell/report_box.h"
 #include "session/diag_session.h"
 #include "shell/win32_ports.h"
 #include "platform/win32/unique_handle.h"
@@ -29,8 +30,11 @@ protected:
   HICON OnQueryDragIcon() override { return m_hIcon; }
 
 private:
+  // A message box over the report as it stands, held text included.
+  int ShowMessageUnderReport(const std::string& text, UINT type);
+
   HICON m_hIcon;
-  HWND m_editReport = nullptr;
+  ReportBox m_report;
   // The repair's menu item shows it while the menu lives, which is as long as the window.
   platform::win32::unique_handle<HBITMAP, &DeleteObject> m_shield;
 
