@@ -81,13 +81,17 @@ void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR timer, DWORD) {
   PostMessageW(g_aboutBox, WM_COMMAND, IDOK, 0);
 }
 
+// The system menu's About entry, as the user chooses it; returns once the About box has closed again.
+void ChooseAbout(CDiagDlg& dialog) {
+  g_aboutBox = nullptr;
+  g_aboutCaption.clear();
+  SetTimer(nullptr, 0, 0, CloseAboutBox);
+  SendMessageW(dialog.GetHwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+}
+
 TEST(DiagDlg, AboutEntryShowsTheAboutBox) {
   WithDialog([](CDiagDlg& dialog) {
-    g_aboutBox = nullptr;
-    g_aboutCaption.clear();
-    SetTimer(nullptr, 0, 0, CloseAboutBox);
-    // Returns once the About box has closed again.
-    SendMessageW(dialog.GetHwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    ChooseAbout(dialog);
     ASSERT_NE(g_aboutBox, nullptr);
     EXPECT_NE(g_aboutBox, dialog.GetHwnd());
     EXPECT_EQ(g_aboutCaption, "MendrelDiag 정보");
@@ -109,6 +113,8 @@ TEST(DiagDlg, AppendsAtTheEndAndKeepsTheLastLineInView) {
     // Letters that the code page lacks stay whole.
     dialog.AppendReport("에러 메세지 : 첫째 줄\r\n둘째 줄 Tiếng Việt\r\n");
     expected += "에러 메세지 : 첫째 줄\r\n둘째 줄 Tiếng Việt\r\n";
+    // Text that came in quick succession may still be held: all of it is in once a command returns.
+    ChooseAbout(dialog);
     EXPECT_EQ(WindowText(box), expected);
 
     DWORD start = 0, end = 0;
