@@ -63,6 +63,10 @@ struct CheckRecord {
   // The verdict: the lines after the verdict separator, and what it did.
   std::vector<std::string> advice;
   std::vector<ActionRecord> actions;
+  // A run that changes nothing (/check /verifyonly): what the verdict would have changed or written,
+  // none of it done, while actions stays empty.
+  bool verifyOnly = false;
+  std::vector<ActionRecord> withheld;
 
   // The install folder the checks found, or the empty text.
   std::string InstallDir() const { return installFolder ? installFolder->path.value_or("") : std::string(); }

@@ -42,6 +42,8 @@ std::string RepairFileLine(const VerdictRow& row) {
   return line.append("를 등록하시고 테스트를 새로 진행하시기 바랍니다.");
 }
 
+constexpr std::string_view kChangingNothing = "***** 검사만 진행하여(/verifyonly) ";
+
 }  // namespace
 
 Verdict VerdictFor(CheckResult result) {
@@ -55,4 +57,22 @@ Verdict VerdictFor(CheckResult result) {
 std::string_view RepairFileName(CheckResult result) {
   const VerdictRow* row = RowFor(result);
   return row ? row->repairFile : std::string_view();
+}
+
+std::vector<std::string> AdviceChangingNothing(CheckResult result) {
+  const VerdictRow* row = RowFor(result);
+  if (!row) return {};
+  std::vector<std::string> advice;
+  if (row->repairFile.empty()) {
+    advice.emplace_back(row->line);
+  } else {
+    advice.push_back(std::string(kChangingNothing) + "레지스트리 파일 \"" + std::string(row->repairFile) +
+                     "\"을 만들지 않았습니다. /check 는 이 파일을 만들고, 관리자 권한의 /repair 는 그 내용을 "
+                     "레지스트리에 바로 씁니다.");
+  }
+  if (row->removesKillBitKeys) {
+    advice.push_back(std::string(kChangingNothing) +
+                     "Kill bit 키를 지우지 않았습니다. /check 와 /repair 는 백업 파일을 만든 뒤 아래 키를 지웁니다.");
+  }
+  return advice;
 }

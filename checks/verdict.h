@@ -16,6 +16,10 @@ struct Verdict {
 
 Verdict VerdictFor(CheckResult result);
 
+// The advice of a run that changes nothing (/check /verifyonly): the verdict's, with its repair file
+// named as not written and the kill bit as kept, for the keys that follow at level 1.
+std::vector<std::string> AdviceChangingNothing(CheckResult result);
+
 // The name of the repair file that the verdict writes for result (repair/repair_files holds its
 // template); empty when there is none.
 std::string_view RepairFileName(CheckResult result);

@@ -1,9 +1,11 @@
 <#
   MendrelDiag: the detection script of an Intune remediation (remediate.ps1 is the other half).
 
-  Runs "MendrelDiag.exe /check" without a host (the server tests are skipped), its report and JSON
-  document in %ProgramData%\MendrelDiag (check.txt, check.json; check.out holds what the program
-  wrote to its standard output). The program's summary line becomes this script's one line of output,
+  Runs "MendrelDiag.exe /check /verifyonly" without a host (the server tests are skipped), which
+  changes nothing on the PC: no repair file, the kill bit kept (the document's withheldActions say
+  what a check or remediate.ps1's repair would do). Its report and JSON document go to
+  %ProgramData%\MendrelDiag (check.txt, check.json; check.out holds what the program wrote to its
+  standard output). The program's summary line becomes this script's one line of output,
   and the script ends with 0 when the program's status is 0 (the PC passes), else with 1, which
   makes Intune run remediate.ps1. Every decision is the program's: README.md, "Exit statuses" and
   "Fleet-wide: running from the engines help desks use".
@@ -35,7 +37,7 @@ $stdout = Join-Path $work 'check.out'
 
 # A window program: PowerShell's & neither waits for it nor sets $LASTEXITCODE.
 $run = Start-Process -FilePath $Exe -Wait -PassThru -NoNewWindow -RedirectStandardOutput $stdout `
-  -ArgumentList "/check /out `"$work\check.txt`" /json `"$work\check.json`""
+  -ArgumentList "/check /verifyonly /out `"$work\check.txt`" /json `"$work\check.json`""
 
 $line = Get-Content -LiteralPath $stdout -Encoding UTF8 | Select-Object -Last 1
 if ($line) { [Console]::Out.WriteLine($line) }

@@ -17,6 +17,8 @@ const CleanupList kKillBitKeys[] = {
     {platform::kLocalMachine, "HKEY_LOCAL_MACHINE", kActiveXCompatibility},
 };
 
+std::string FullPathOf(const CleanupList& list) { return std::string(list.rootName) + "\\" + KeysOf(list).front(); }
+
 }  // namespace
 
 KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string& undoFolder) {
@@ -44,9 +46,8 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
     removal.lines.push_back({1, "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다."});
   }
   for (const CleanupList& list : kKillBitKeys) {
-    const std::string path = KeysOf(list).front();
-    const std::string fullPath = std::string(list.rootName) + "\\" + path;
-    const long status = ports.registry.DeleteKey(list.root, path);
+    const std::string fullPath = FullPathOf(list);
+    const long status = ports.registry.DeleteKey(list.root, KeysOf(list).front());
     const bool done = status == platform::kErrorSuccess;
     removal.actions.push_back(
         {ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(status)});
@@ -55,4 +56,10 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
     }
   }
   return removal;
+}
+
+std::vector<std::string> KillBitKeyPaths() {
+  std::vector<std::string> paths;
+  for (const CleanupList& list : kKillBitKeys) paths.push_back(FullPathOf(list));
+  return paths;
 }

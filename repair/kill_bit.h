@@ -22,3 +22,6 @@ struct KillBitRemoval {
 // call gives. A kill bit is often set on purpose, by an update or a policy: when the undo file cannot
 // be written, neither key is touched.
 KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string& undoFolder);
+
+// The two keys that RemoveKillBitKeys deletes, by their full paths, in that order.
+std::vector<std::string> KillBitKeyPaths();

@@ -58,19 +58,24 @@ bool DiagSession::BeginCheckRun() {
 
 std::optional<CheckResult> DiagSession::OnStartCheck() { return RunCheck(m_ports.shell.DocumentsFolder()); }
 
-std::optional<CheckResult> DiagSession::RunCheck(const std::string& undoFolder) {
+std::optional<CheckResult> DiagSession::RunCheck(const std::optional<std::string>& undoFolder) {
   const bool confirmed = BeginCheckRun();
   const AtExit ended([this] { EndRun(); });
   if (!confirmed) return std::nullopt;
+  m_run.check.verifyOnly = !undoFolder;
   return CheckRound(undoFolder);
 }
 
-CheckResult DiagSession::CheckRound(const std::string& undoFolder) {
+CheckResult DiagSession::CheckRound(const std::optional<std::string>& undoFolder) {
   CheckContext ctx{m_ports, m_report, m_run.check};
   const CheckResult result = RunChecks(ctx);
   m_run.result = result;
   m_report.AppendReportLine(0, VerdictSeparator);
-  ShowVerdict(result, undoFolder);
+  if (undoFolder) {
+    ShowVerdict(result, *undoFolder);
+  } else {
+    ShowVerdictChangingNothing(result);
+  }
   m_report.AppendReportLine(0, "");
   m_report.AppendReportLine(0, "모든 검사 프로세스가 완료되었습니다.");
   return result;
@@ -102,6 +107,23 @@ void DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder)
     KillBitRemoval removal = RemoveKillBitKeys(m_ports, undoFolder);
     for (const ReportLine& line : removal.lines) Advise(line.level, line.text);
     actions.insert(actions.end(), removal.actions.begin(), removal.actions.end());
+  }
+}
+
+void DiagSession::ShowVerdictChangingNothing(CheckResult result) {
+  const Verdict verdict = VerdictFor(result);
+  std::vector<ActionRecord>& withheld = m_run.check.withheld;
+  if (!verdict.repairFile.empty()) {
+    const std::string name(verdict.repairFile);
+    withheld.push_back(
+        {ActionRecord::Kind::writeRepairFile, m_ports.files.FullPath(name).value_or(name), false, std::nullopt});
+  }
+  for (const std::string& line : AdviceChangingNothing(result)) Advise(0, line);
+  if (verdict.removesKillBitKeys) {
+    for (const std::string& key : KillBitKeyPaths()) {
+      Advise(1, key);
+      withheld.push_back({ActionRecord::Kind::removeKey, key, false, std::nullopt});
+    }
   }
 }
 

@@ -60,8 +60,9 @@ public:
   // What the runs without the dialog need besides.
 
   // The check run for the host in the view, as OnStartCheck, with the kill bit's undo file in
-  // undoFolder.
-  std::optional<CheckResult> RunCheck(const std::string& undoFolder);
+  // undoFolder. Without one, a run that changes nothing (/verifyonly): no repair file, the kill bit
+  // kept; its advice and record say what the verdict would have done.
+  std::optional<CheckResult> RunCheck(const std::optional<std::string>& undoFolder);
   // The repair that applies itself (RunRepairRounds) for the host in the view, with its undo files in
   // undoFolder.
   RepairRun RunRepair(const std::string& undoFolder);
@@ -100,11 +101,14 @@ private:
   // Empties the report and begins a check run for the host in the view: false when the user declines
   // to run without one.
   bool BeginCheckRun();
-  // One run of the checks and the verdict into the report and the record.
-  CheckResult CheckRound(const std::string& undoFolder);
+  // One run of the checks and the verdict into the report and the record; without an undo folder,
+  // a run that changes nothing.
+  CheckResult CheckRound(const std::optional<std::string>& undoFolder);
   // Carries out the verdict on the run's result: writes the repair file first, then appends the
   // advice and records it, then removes the kill-bit keys, with their undo file in undoFolder.
   void ShowVerdict(CheckResult result, const std::string& undoFolder);
+  // The verdict of a run that changes nothing: its advice, and what it would have done as withheld.
+  void ShowVerdictChangingNothing(CheckResult result);
   // One line after the verdict separator: in the report and in the record's advice.
   void Advise(int level, std::string_view text);
   // A new record for a command that runs now; the end of its work sets its duration.

@@ -112,6 +112,15 @@ Json ActionsJson(const std::vector<ActionRecord>& actions) {
   return list;
 }
 
+// What a run that changes nothing would have done: each action by its kind and target alone.
+Json WithheldJson(const std::vector<ActionRecord>& withheld) {
+  Json list = Json::array();
+  for (const ActionRecord& action : withheld) {
+    list.push_back({{"action", kActionNames[static_cast<std::size_t>(action.kind)]}, {"target", action.target}});
+  }
+  return list;
+}
+
 Json SectionsJson(const std::vector<ReportSection>& sections) {
   Json list = Json::array();
   for (const ReportSection& section : sections) {
@@ -216,6 +225,7 @@ std::string ReportDocumentBytes(const RunRecord& run, const ReportLog& report, s
   document["result"] = ResultJson(run.result);
   document["findings"] = FindingsJson(run.check);
   document["actions"] = ActionsJson(run.check.actions);
+  if (run.check.verifyOnly) document["withheldActions"] = WithheldJson(run.check.withheld);
   document["report"] = SectionsJson(report.Sections());
   return Bytes(document);
 }

@@ -18,6 +18,7 @@ CommandLine OfMode(CommandLine::Mode mode) {
 }
 
 constexpr std::string_view kOptions[] = {"/out", "/json", "/timeout"};
+constexpr std::string_view kVerifyOnly = "/verifyonly";  // an option without a value
 
 // A time limit as given: whole seconds in digits alone, from 1 to the longest.
 std::optional<unsigned> SecondsOf(const std::string& text) {
@@ -55,14 +56,17 @@ std::string UsageText() {
   std::string text =
       "MendrelDiag " DIAG_VERSION "\r\n"
       "\r\n"
-      "사용법: MendrelDiag.exe [/check [호스트] [/out 파일] [/json 파일] [/timeout 초]]\r\n"
+      "사용법: MendrelDiag.exe [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초]]\r\n"
       "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초]\r\n"
       "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초]\r\n"
       "\r\n"
       "인자 없이 실행하면 검사 창을 엽니다.\r\n"
       "\r\n"
       "/check : 창 없이 검사를 진행하고 보고서를 파일로 저장합니다. "
-      "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다.\r\n"
+      "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다. 결과에 따라 현재 폴더에 레지스트리 파일을 만들고, "
+      "Kill bit 가 설정되어 있으면 백업 파일을 만든 뒤 그 키를 지웁니다.\r\n"
+      "/verifyonly : /check 에서 PC를 바꾸지 않고 검사만 합니다. 레지스트리 파일을 만들지 않고 Kill bit 키도 "
+      "지우지 않으며, /check 와 /repair 가 할 일을 보고서와 문서에 적습니다.\r\n"
       "/cleanup regular|standard : 창과 확인 없이 일반사용자용(regular) 또는 표준사용자용(standard) "
       "레지스트리 정리를 진행합니다. 정리 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
       "/repair : 관리자 권한으로 검사를 진행하고, 레지스트리 파일로 고칠 수 있는 결과이면 그 내용을 "
@@ -72,7 +76,7 @@ std::string UsageText() {
       "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
       "/timeout 초 : 검사나 정리의 제한 시간(1~86400초, 기본 600초)입니다. "
       "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다.\r\n"
-      "/out, /json, /timeout 은 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
+      "/verifyonly, /out, /json, /timeout 은 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
       "/? : 이 도움말을 표시합니다.\r\n"
       "\r\n"
       "종료 코드 :\r\n";
@@ -118,10 +122,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   // Each option once, in any order; a value that is missing or empty is no value.
   std::vector<std::string_view> given;
-  for (; next < arguments.size(); next += 2) {
-    const std::string& option = arguments[next];
-    if (next + 1 == arguments.size() || arguments[next + 1].empty()) return invalid;
-    const std::string& value = arguments[next + 1];
+  while (next < arguments.size()) {
+    const std::string& option = arguments[next++];
+    if (platform::EqualsIgnoringCase(option, kVerifyOnly)) {
+      if (command.mode != CommandLine::Mode::check || command.verifyOnly) return invalid;
+      command.verifyOnly = true;
+      continue;
+    }
+    if (next == arguments.size() || arguments[next].empty()) return invalid;
+    const std::string& value = arguments[next++];
     const auto known = std::ranges::find_if(kOptions, [&](std::string_view name) {
       return platform::EqualsIgnoringCase(option, name);
     });
@@ -176,8 +185,10 @@ int UnattendedRun::RunCheck(std::string* failure) {
   const std::string reportPath = ReportPath(false);
   return RunAndSave(reportPath, failure, [&] {
     // Never empty: the view answers Yes when there is no host.
-    const CheckResult result =
-        m_session.RunCheckBeside(reportPath.empty() ? m_command.jsonPath : reportPath).value_or(CheckResult::passed);
+    const CheckResult result = (m_command.verifyOnly
+                                    ? m_session.RunCheck(std::nullopt)
+                                    : m_session.RunCheckBeside(reportPath.empty() ? m_command.jsonPath : reportPath))
+                                   .value_or(CheckResult::passed);
     // A kill bit kept for want of its undo file: the result no longer says what the run did.
     return m_session.Run().check.UndoFileNotWritten() ? StatusOf(ExitStatus::undoFileNotWritten) : CodeOf(result);
   });

@@ -1,7 +1,7 @@
 #pragma once
 // The check run and the clean-ups without the dialog, for help desks that diagnose or clean up a PC
 // remotely or by script:
-//   MendrelDiag.exe /check [host] [/out FILE] [/json FILE] [/timeout SECONDS]
+//   MendrelDiag.exe /check [host] [/verifyonly] [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /repair [host] [/out FILE] [/json FILE] [/timeout SECONDS]
 // Each runs what its button runs, writes the report to a file (and the JSON document of the same
@@ -30,6 +30,7 @@ struct CommandLine {
   std::string outPath;   // empty: the standard report name in the current folder, unless jsonPath
   std::string jsonPath;  // empty: no JSON document
   unsigned timeoutSeconds = kDefaultTimeoutSeconds;
+  bool verifyOnly = false;  // /check /verifyonly: the check changes nothing and writes no repair file
 };
 
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/client_identity.h"
 #include "client_fixture.h"
 #include "fakes/fake_dialog_view.h"
 #include "platform/unicode.h"
@@ -104,6 +105,36 @@ TEST(CommandLineTest, ReadsOptionsInAnyOrderAndTheTimeLimit) {
     EXPECT_EQ(command.timeoutSeconds, c.timeoutSeconds) << shown;
     EXPECT_EQ(command.outPath, "r.txt") << shown;
     EXPECT_EQ(command.jsonPath, "r.json") << shown;
+  }
+}
+
+// /verifyonly, a check's option without a value, anywhere among the options.
+TEST(CommandLineTest, ReadsVerifyOnlyForTheCheckAlone) {
+  const struct {
+    std::vector<std::string> arguments;
+    Mode mode;
+    bool verifyOnly = false;
+    const char* host = "";
+  } cases[] = {
+      {{"/check", "/verifyonly"}, Mode::check, true},
+      {{"/check", "h", "/VerifyOnly", "/out", "r.txt"}, Mode::check, true, "h"},
+      {{"/check", "/out", "r.txt", "/verifyonly", "/timeout", "5"}, Mode::check, true},
+      {{"/check", "/out", "r.txt", "/verifyonly"}, Mode::check, true},
+      {{"/check", "h"}, Mode::check, false, "h"},
+      {{"/check", "/out", "/verifyonly"}, Mode::check, false},  // a report file of that name
+      {{"/check", "/verifyonly", "/verifyonly"}, Mode::invalid},
+      {{"/check", "/verifyonly", "h"}, Mode::invalid},
+      {{"/repair", "/verifyonly"}, Mode::invalid},
+      {{"/cleanup", "regular", "/verifyonly"}, Mode::invalid},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const CommandLine command = ParseCommandLine(c.arguments);
+    EXPECT_EQ(command.mode, c.mode) << shown;
+    if (c.mode == Mode::invalid) continue;
+    EXPECT_EQ(command.host, c.host) << shown;
+    EXPECT_EQ(command.verifyOnly, c.verifyOnly) << shown;
   }
 }
 
@@ -336,6 +367,50 @@ TEST_F(UnattendedCheck, AKillBitIsRemovedOnlyWithItsUndoFileBesideTheReport) {
     EXPECT_EQ(registry.KeyExists(platform::kLocalMachine, client::kKillBitKey), c.moveError != 0);
     const std::string& written = files.outputFiles[*c.out ? c.out : c.json];
     EXPECT_NE(written.find(c.moveError ? "Kill bit 키를 지우지 않았습니다." : "MendrelDiag-undo-killbit-"), std::string::npos);
+  }
+}
+
+// /verifyonly changes nothing: no repair file, no undo file, the kill bit kept; the report and the
+// document say what the check would have done, and the status is the result.
+TEST_F(UnattendedCheck, VerifyOnlyChangesNothingAndSaysWhatTheCheckWouldDo) {
+  const std::string addOnKey = std::string(kAddOnSettingsKey) + "\\" + std::string(kUpdaterClassId);
+  const struct {
+    const char* name;
+    void (*breakIt)(FakeRegistry&);
+    int status;
+    std::vector<std::pair<std::string, std::string>> withheld;
+  } cases[] = {
+      {"Healthy", [](FakeRegistry&) {}, 0, {}},
+      {"HandlerBroken", [](FakeRegistry& r) { r.DeleteKey(platform::kClassesRoot, client::kHandlerKey); }, 2,
+       {{"writeRepairFile", R"(C:\work\PROTOCOL_Handler.reg)"}}},
+      {"KillBitSet",
+       [](FakeRegistry& r) {
+         r.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+         r.CreateKey(platform::kCurrentUser, std::string(kAddOnSettingsKey) + "\\" + std::string(kUpdaterClassId));
+       },
+       8,
+       {{"removeKey", "HKEY_CURRENT_USER\\" + addOnKey},
+        {"removeKey", "HKEY_LOCAL_MACHINE\\" + std::string(client::kKillBitKey)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientFixture pc;
+    c.breakIt(pc.registry);
+    const CommandLine command =
+        ParseCommandLine({"/check", "/verifyonly", "/out", R"(C:\out\r.txt)", "/json", R"(C:\out\r.json)"});
+    EXPECT_EQ(UnattendedRun(pc.ports, command).Run(&failure), c.status);
+    std::set<std::string> written;
+    for (const auto& [path, bytes] : pc.files.outputFiles) written.insert(path);
+    EXPECT_EQ(written, (std::set<std::string>{R"(C:\out\r.txt)", R"(C:\out\r.json)"}));
+    EXPECT_EQ(pc.registry.KeyExists(platform::kLocalMachine, client::kKillBitKey), c.status == 8);
+    const Json document = Json::parse(pc.files.outputFiles[R"(C:\out\r.json)"]);
+    EXPECT_EQ(document["actions"], Json::array());
+    std::vector<std::pair<std::string, std::string>> withheld;
+    for (const Json& action : document["withheldActions"]) withheld.emplace_back(action["action"], action["target"]);
+    EXPECT_EQ(withheld, c.withheld);
+    const std::string& reportText = pc.files.outputFiles[R"(C:\out\r.txt)"];
+    EXPECT_EQ(reportText.find("생성된 레지스트리 파일"), std::string::npos);
+    EXPECT_EQ(reportText.find("검사만 진행하여(/verifyonly)") != std::string::npos, c.status != 0);
   }
 }
 
