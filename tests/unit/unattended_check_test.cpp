@@ -25,6 +25,13 @@ namespace {
 using Mode = CommandLine::Mode;
 using Json = nlohmann::ordered_json;
 
+// The arguments as a failure names them.
+std::string Shown(const std::vector<std::string>& arguments) {
+  std::string shown;
+  for (const std::string& argument : arguments) shown += "[" + argument + "]";
+  return shown;
+}
+
 TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
   const struct {
     std::vector<std::string> arguments;
@@ -57,8 +64,7 @@ TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
       {{"/create-objects", "/check"}, Mode::invalid, "", ""},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const std::string shown = Shown(c.arguments);
     const CommandLine command = ParseCommandLine(c.arguments);
     EXPECT_EQ(command.mode, c.mode) << shown;
     if (c.mode != Mode::check) continue;
@@ -97,8 +103,7 @@ TEST(CommandLineTest, ReadsOptionsInAnyOrderAndTheTimeLimit) {
       {{"/check", "/out", "r.txt", "h"}, Mode::invalid},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const std::string shown = Shown(c.arguments);
     const CommandLine command = ParseCommandLine(c.arguments);
     EXPECT_EQ(command.mode, c.mode) << shown;
     if (c.mode == Mode::invalid) continue;
@@ -128,8 +133,7 @@ TEST(CommandLineTest, ReadsVerifyOnlyForTheCheckAlone) {
       {{"/cleanup", "regular", "/verifyonly"}, Mode::invalid},
   };
   for (const auto& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += "[" + argument + "]";
+    const std::string shown = Shown(c.arguments);
     const CommandLine command = ParseCommandLine(c.arguments);
     EXPECT_EQ(command.mode, c.mode) << shown;
     if (c.mode == Mode::invalid) continue;
