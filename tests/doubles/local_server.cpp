@@ -30,6 +30,7 @@ ClassFactory<AgentObject> g_factory;
 }  // namespace
 
 void ServerLock() { InterlockedIncrement(&g_serverLocks); }
+// The last unlock ends the agent, perhaps before COM has sent the answer to the call that made it.
 void ServerUnlock() {
   if (InterlockedDecrement(&g_serverLocks) == 0) SetEvent(g_unused);
 }

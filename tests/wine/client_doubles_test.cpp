@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client_identity.h"
+#include "doubles/com_double.h"
 #include "platform/win32/win32_com.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/wide_text.h"
@@ -172,25 +173,35 @@ TEST_F(SoundClientTest, ObjectsRefuseInterfacesTheyDoNotHave) {
       {"updater control", kUpdaterClass, kInproc, kIInternetProtocol},
       {"protocol module", kCoreClass, kInproc, kPubCertInterface},
       {"public-certificate plug-in", kPubCertClass, kInproc, kIInternetProtocol},
-      {"tray agent", kTrayClass, kLocal, kIInternetProtocol},
   };
   for (const Activation& activation : activations) {
     EXPECT_EQ(Create(activation), E_NOINTERFACE) << activation.name;
   }
 }
 
-TEST_F(SoundClientTest, TrayAgentEndsOnceItsObjectIsReleased) {
-  ASSERT_EQ(Create({"tray agent", kTrayClass, kLocal, kIUnknown}), S_OK);
+// The tray agent is asked through an object it handed out: a creation it refuses hands out nothing,
+// and the agent, started for that one client, may end before COM has passed its answer on.
+TEST_F(SoundClientTest, TrayAgentRefusesInterfacesItLacksAndEndsOnceItsObjectIsReleased) {
+  CLSID agentClass{};
+  ASSERT_TRUE(GuidFromText(kTrayClass, &agentClass));
+  IUnknown* agent = nullptr;
+  ASSERT_EQ(CoCreateInstance(agentClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, reinterpret_cast<void**>(&agent)),
+            S_OK);
+  IID protocolInterface{};
+  ASSERT_TRUE(GuidFromText(kIInternetProtocol, &protocolInterface));
+  void* protocol = nullptr;
+  EXPECT_EQ(agent->QueryInterface(protocolInterface, &protocol), E_NOINTERFACE);
+  EXPECT_EQ(protocol, nullptr);
+  agent->Release();
   // Every agent started so far, this test's among them, has been let go of: each ends, and says
   // whether the release ended it or its idle limit did. The bound only keeps an agent that never
   // ends from holding up the run: one that works ends within its idle limit (a minute) at most.
-  const std::vector<HANDLE> agents = RunningAgents();
-  for (const HANDLE agent : agents) {
+  for (const HANDLE running : RunningAgents()) {
     DWORD exitCode = STILL_ACTIVE;
-    EXPECT_EQ(WaitForSingleObject(agent, 120000), WAIT_OBJECT_0) << "a tray agent did not end";
-    EXPECT_TRUE(GetExitCodeProcess(agent, &exitCode));
+    EXPECT_EQ(WaitForSingleObject(running, 120000), WAIT_OBJECT_0) << "a tray agent did not end";
+    EXPECT_TRUE(GetExitCodeProcess(running, &exitCode));
     EXPECT_EQ(exitCode, 0u) << "ended by its idle limit (" << kTrayAgentEndedIdle << "), not by the release";
-    CloseHandle(agent);
+    CloseHandle(running);
   }
 }
 
