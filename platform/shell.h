@@ -8,14 +8,15 @@ public:
   virtual ~Shell() = default;
   // ShellExecuteW with no owner window, no parameters and the default show state; results are ignored.
   virtual void Execute(const std::string& verb, const std::string& file, const std::string& folder) = 0;
-  // Starts this program again with the "runas" verb and parameters, and waits for it to end while the
+  // Starts this program again with the "runas" verb and parameters, in folder as its working folder
+  // (an elevated program otherwise starts in the system folder), and waits for it to end while the
   // caller's windows are disabled but still paint. Its exit status, or the error that kept it from
   // starting: 1223 (ERROR_CANCELLED) when the user declined the elevation prompt.
   struct Run {
     long error = 0;
     unsigned long exitStatus = 0;
   };
-  virtual Run RunElevated(const std::string& parameters) = 0;
+  virtual Run RunElevated(const std::string& parameters, const std::string& folder) = 0;
   // SHGetFolderPathW(CSIDL_PERSONAL): the user's documents folder; empty when there is none.
   virtual std::string DocumentsFolder() = 0;
 };

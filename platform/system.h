@@ -1,5 +1,6 @@
 #pragma once
 // Facts about the running system.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,6 +75,14 @@ public:
   // UTF-8 text in the ANSI code page, for the formats and rules that are about its bytes; false when
   // the code page cannot hold every character of it, which *ansi then shows as its default character.
   virtual bool Utf8ToAnsi(std::string_view utf8, std::string* ansi) = 0;
+
+  // The machine-wide lock of this program's runs that change the registry, so that no run's undo
+  // file holds another's writes: a mutex named in the Global\ namespace, shared by every session and
+  // account. Waits at most wait for it; true when the calling thread now holds it (also when the
+  // process that held it ended without letting go). That thread lets go of it by
+  // UnlockRegistryChanges.
+  virtual bool LockRegistryChanges(std::chrono::milliseconds wait) = 0;
+  virtual void UnlockRegistryChanges() = 0;
 };
 
 }  // namespace platform

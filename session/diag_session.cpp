@@ -33,7 +33,15 @@ private:
   Function m_function;
 };
 
+constexpr std::string_view kRegistryBusy =
+    "다른 실행이 레지스트리를 바꾸고 있습니다. 그 실행이 끝난 뒤에 다시 시도하세요. 바뀐 것은 없습니다.";
+
 }  // namespace
+
+bool DiagSession::RegistryBusy(const RegistryLock& lock) {
+  if (!lock.Held()) m_view.ShowError(std::string(kRegistryBusy));
+  return !lock.Held();
+}
 
 void DiagSession::BeginRun() {
   m_run = {};
@@ -56,7 +64,11 @@ bool DiagSession::BeginCheckRun() {
   return !declined;
 }
 
-std::optional<CheckResult> DiagSession::OnStartCheck() { return RunCheck(m_ports.shell.DocumentsFolder()); }
+std::optional<CheckResult> DiagSession::OnStartCheck() {
+  const RegistryLock lock(m_ports.system, {});
+  if (RegistryBusy(lock)) return std::nullopt;
+  return RunCheck(m_ports.shell.DocumentsFolder());
+}
 
 std::optional<CheckResult> DiagSession::RunCheck(const std::optional<std::string>& undoFolder) {
   const bool confirmed = BeginCheckRun();
@@ -145,10 +157,14 @@ void DiagSession::OnInstallFolder() {
 void DiagSession::OnRegistryEditor() { m_ports.shell.Execute("open", "regedit.exe", ""); }
 
 CleanupOutcome DiagSession::OnCleanupRegularUsers() {
+  const RegistryLock lock(m_ports.system, {});
+  if (RegistryBusy(lock)) return CleanupOutcome::notStarted;
   return ConfirmAndRunCleanup(kRegularUserCleanup, m_ports.shell.DocumentsFolder()).outcome;
 }
 
 CleanupOutcome DiagSession::OnCleanupStandardUsers() {
+  const RegistryLock lock(m_ports.system, {});
+  if (RegistryBusy(lock)) return CleanupOutcome::notStarted;
   return ConfirmAndRunCleanup(kStandardUserCleanup, m_ports.shell.DocumentsFolder()).outcome;
 }
 
@@ -229,9 +245,13 @@ void DiagSession::OnSaveReport() {
 
 void DiagSession::OnRepair() {
   if (!RepairNeedsElevation(m_ports.system)) {
-    RunRepair(m_ports.shell.DocumentsFolder());
+    const RegistryLock lock(m_ports.system, {});
+    if (!RegistryBusy(lock)) RunRepair(m_ports.shell.DocumentsFolder());
     return;
   }
+  // The elevated program takes the lock itself, waiting within its time limit: this one only asks
+  // first, so that the user hears at once of a run that holds it now.
+  if (RegistryBusy(RegistryLock(m_ports.system, {}))) return;
   const std::string host = m_view.ReadHost();
   if (host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion))) return;
   const std::string documents = m_ports.shell.DocumentsFolder();

@@ -9,6 +9,7 @@
 #include "checks/check_context.h"
 #include "platform/ports.h"
 #include "repair/cleanup_lists.h"
+#include "repair/registry_lock.h"
 #include "repair/repair_files.h"
 #include "repair/repair_run.h"
 #include "report/report_log.h"
@@ -31,6 +32,9 @@ public:
       : m_ports(ports), m_view(view), m_report(mirror) {}
 
   // The dialog's commands.
+
+  // The commands that may change the registry (the start button, the clean-ups, the repair) do not
+  // start while another run of this program changes it.
 
   // The start button and Enter: the run's result code, nothing when the user declines to run
   // without a host (a run of its own that has no result). A repair file that cannot be written
@@ -117,6 +121,9 @@ private:
   // Asks the clean-up's confirmation; on Yes empties the report and runs it with the undo file in
   // undoFolder. When the undo file is not written, a stop box says why.
   CleanupRun ConfirmAndRunCleanup(const Cleanup& cleanup, const std::string& undoFolder);
+  // The dialog's commands that change the registry do not wait for another run that does: true,
+  // with a stop box that says so, when that run holds the lock and this command must not start.
+  bool RegistryBusy(const RegistryLock& lock);
 
   platform::Ports m_ports;
   DialogView& m_view;

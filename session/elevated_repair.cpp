@@ -37,7 +37,7 @@ ElevatedRepair RunRepairElevated(const platform::Ports& ports, const std::string
   parameters.append(" /out ").append(QuotedArgument(reportPath)).append(" /json ").append(QuotedArgument(documentPath));
 
   ElevatedRepair repair;
-  const platform::Shell::Run run = ports.shell.RunElevated(parameters);
+  const platform::Shell::Run run = ports.shell.RunElevated(parameters, FolderOf(reportPath));
   if (run.error == platform::kErrorCancelled) {
     repair.outcome = ElevatedRepair::Outcome::cancelled;
     repair.message = "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다.";

@@ -19,5 +19,6 @@ struct ElevatedRepair {
 };
 
 // Runs the repair elevated for host (empty: none) with its report at reportPath and its document
-// beside it, named as the report with ".json" for its ".txt".
+// beside it, named as the report with ".json" for its ".txt"; that folder is its working folder too,
+// so that nothing it writes by a plain name lands in the system folder.
 ElevatedRepair RunRepairElevated(const platform::Ports& ports, const std::string& host, const std::string& reportPath);

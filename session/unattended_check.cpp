@@ -6,6 +6,7 @@
 #include "platform/ascii.h"
 #include "platform/com.h"
 #include "repair/file_error.h"
+#include "repair/registry_lock.h"
 #include "repair/registry_repair.h"
 #include "session/run_summary.h"
 
@@ -42,6 +43,8 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                        "백업 파일 생성 실패로 레지스트리 정리나 수리를 하지 않음"},
                                       {StatusOf(ExitStatus::repairWriteFailed),
                                        "레지스트리 수리 중 쓰지 못한 키나 값 있음"},
+                                      {StatusOf(ExitStatus::registryBusy),
+                                       "다른 실행이 레지스트리를 바꾸고 있어 아무것도 하지 않음"},
                                       {StatusOf(ExitStatus::elevationRequired),
                                        "관리자 권한이 없어 레지스트리를 수리하지 않음"},
                                       {StatusOf(ExitStatus::runBrokenOff), "예기치 않은 오류로 검사 중단"},
@@ -96,6 +99,11 @@ std::string TimedOutLine(const CommandLine& command) {
           : command.mode == CommandLine::Mode::repair ? "수리가"
                                                       : "검사가") +
          " 중단되었습니다.\r\n";
+}
+
+std::string RegistryBusyLine(const CommandLine& command) {
+  return "***** 다른 실행이 레지스트리를 바꾸고 있어 " + std::to_string(command.timeoutSeconds) +
+         "초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다.";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -155,20 +163,43 @@ UnattendedRun::UnattendedRun(const platform::Ports& ports, const CommandLine& co
       m_watched(ports, m_watch),
       m_view(command.host,
              command.mode == CommandLine::Mode::cleanup ? ConfirmationOf(*command.cleanup) : Question::runWithoutHost),
-      m_session(m_watched.All(), m_view) {}
+      m_session(m_watched.All(), m_view),
+      m_limit(command.timeoutSeconds) {}
 
 int UnattendedRun::Run(std::string* failure) {
+  m_status = RunCommand(failure);
+  return m_status;
+}
+
+int UnattendedRun::RunCommand(std::string* failure) {
+  // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway.
+  if (m_command.mode == CommandLine::Mode::repair && RepairNeedsElevation(m_ports.system)) {
+    *failure = "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다.";
+    return StatusOf(ExitStatus::elevationRequired);
+  }
+  // Runs that may change the registry take turns, so that an undo file never holds another run's
+  // writes: the lock is waited for within the time limit, on this thread, which lets go of it when
+  // the run has ended; a run that does not get it changes nothing.
+  std::optional<RegistryLock> lock;
+  if (m_command.mode != CommandLine::Mode::check || !m_command.verifyOnly) {
+    const std::uint64_t asked = m_ports.system.TickCount();
+    lock.emplace(m_ports.system, m_limit);
+    if (!lock->Held()) {
+      *failure = RegistryBusyLine(m_command);
+      return StatusOf(ExitStatus::registryBusy);
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::milliseconds(m_ports.system.TickCount() - asked));
+    m_limit = std::max(m_limit - waited, std::chrono::seconds(1));
+  }
   switch (m_command.mode) {
     case CommandLine::Mode::cleanup:
-      m_status = RunCleanup(failure);
-      break;
+      return RunCleanup(failure);
     case CommandLine::Mode::repair:
-      m_status = RunRepair(failure);
-      break;
+      return RunRepair(failure);
     default:
-      m_status = RunCheck(failure);
+      return RunCheck(failure);
   }
-  return m_status;
 }
 
 std::string UnattendedRun::SummaryLine() const {
@@ -222,11 +253,6 @@ int UnattendedRun::RunCleanup(std::string* failure) {
 }
 
 int UnattendedRun::RunRepair(std::string* failure) {
-  // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway.
-  if (RepairNeedsElevation(m_ports.system)) {
-    *failure = "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다.";
-    return StatusOf(ExitStatus::elevationRequired);
-  }
   const std::string reportPath = ReportPath(true);
   const std::string besidePath = reportPath.empty() ? m_command.jsonPath : reportPath;
   return RunAndSave(reportPath, failure, [&] {
@@ -256,7 +282,7 @@ template <typename Command>
 int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failure, Command run) {
   int status = 0;
   std::string trailer;
-  const RunWatch::End end = m_watch.Run(std::chrono::seconds(m_command.timeoutSeconds), [&] {
+  const RunWatch::End end = m_watch.Run(m_limit, [&] {
     try {
       status = run();
     } catch (const FileError& error) {

@@ -46,6 +46,7 @@ enum class ExitStatus : int {
   rowsNotRemoved = 11,     // a clean-up row failed or was denied; the others are done
   undoFileNotWritten = 12,  // a clean-up removed nothing, a repair wrote nothing more; the report says why
   repairWriteFailed = 13,   // a repair stopped at a write the registry refused; its undo file restores the rest
+  registryBusy = 14,        // another run held the registry lock for the whole time limit; nothing changed
   elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair without administrator rights changed nothing
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
   timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that
@@ -70,6 +71,9 @@ std::string BrokenOffLine(std::string_view reason);
 
 // The last line of a report whose run was stopped by its time limit.
 std::string TimedOutLine(const CommandLine& command);
+
+// Why a run that would change the registry did not start: another run held the lock for all its time limit.
+std::string RegistryBusyLine(const CommandLine& command);
 
 // The dialog's view for a run that nobody watches: the host given on the command line, and Yes to
 // the one question the command answered itself (for /check the question for an empty host, whose
@@ -121,6 +125,7 @@ public:
   const DiagSession& Session() const { return m_session; }
 
 private:
+  int RunCommand(std::string* failure);
   int RunCheck(std::string* failure);
   int RunCleanup(std::string* failure);
   int RunRepair(std::string* failure);
@@ -138,6 +143,7 @@ private:
   ReportOnlyView m_view;
   DiagSession m_session;
   int m_status = 0;
+  std::chrono::seconds m_limit;  // the time limit, less what the wait for the registry lock took
   bool m_stuck = false;  // the time limit passed while the run waited where it could not be stopped
   std::optional<std::string> m_documentPath;  // the document's full path, once written
 };

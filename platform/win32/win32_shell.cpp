@@ -22,10 +22,11 @@ void Win32Shell::Execute(const std::string& verb, const std::string& file, const
                 wideFolder.empty() ? nullptr : wideFolder.c_str(), SW_SHOWDEFAULT);
 }
 
-Shell::Run Win32Shell::RunElevated(const std::string& parameters) {
+Shell::Run Win32Shell::RunElevated(const std::string& parameters, const std::string& folder) {
   const std::wstring program = ThisProgramPath();
   if (program.empty()) return {static_cast<long>(GetLastError())};
   const std::wstring wideParameters = Wide(parameters);
+  const std::wstring wideFolder = Wide(folder);
   // The consent prompt comes up in front of the window the user chose the command in; that window
   // takes no input until the program has ended, as under a modal dialog.
   const HWND owner = GetActiveWindow();
@@ -36,6 +37,7 @@ Shell::Run Win32Shell::RunElevated(const std::string& parameters) {
   info.lpVerb = L"runas";
   info.lpFile = program.c_str();
   info.lpParameters = wideParameters.c_str();
+  info.lpDirectory = wideFolder.c_str();
   info.nShow = SW_HIDE;
   {
     Win32ComRuntime com;

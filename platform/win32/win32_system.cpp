@@ -33,6 +33,11 @@ std::optional<std::string> ComputerNameEx(COMPUTER_NAME_FORMAT format) {
 
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW* info);
 
+constexpr wchar_t kRegistryLockName[] = L"Global\\MendrelDiag-registry-changes";
+// SYSTEM and administrators own the lock; a signed-in user may wait for it and so hold it. Without
+// that grant, a user's run could not even wait while an elevated run held the lock.
+constexpr wchar_t kRegistryLockRights[] = L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100000;;;AU)";
+
 }  // namespace
 
 std::string Win32System::SystemDirectory(unsigned bufferSize) {
@@ -183,6 +188,24 @@ bool Win32System::Utf8ToAnsi(std::string_view utf8, std::string* ansi) {
   // Ill-formed UTF-8 has become U+FFFD, which no ANSI code page but UTF-8 holds.
   return WideToAnsi(Wide(utf8), ansi);
 }
+
+bool Win32System::LockRegistryChanges(std::chrono::milliseconds wait) {
+  if (!m_registryLock) {
+    unique_local descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kRegistryLockRights, SDDL_REVISION_1, descriptor.put(),
+                                                              nullptr)) {
+      return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    // Waiting and letting go need no more than SYNCHRONIZE, which every run is granted.
+    m_registryLock.reset(CreateMutexExW(&attributes, kRegistryLockName, 0, SYNCHRONIZE));
+    if (!m_registryLock) return false;
+  }
+  const DWORD waited = WaitForSingleObject(m_registryLock.get(), static_cast<DWORD>(wait.count()));
+  return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+void Win32System::UnlockRegistryChanges() { ReleaseMutex(m_registryLock.get()); }
 
 std::string AnsiToUtf8(std::string_view ansi) {
   if (ansi.empty()) return {};

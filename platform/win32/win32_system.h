@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/system.h"
+#include "platform/win32/unique_handle.h"
 
 namespace platform::win32 {
 
@@ -31,6 +32,11 @@ public:
   std::string NewGuid() override;
   std::string AnsiToUtf8(std::string_view ansi) override;
   bool Utf8ToAnsi(std::string_view utf8, std::string* ansi) override;
+  bool LockRegistryChanges(std::chrono::milliseconds wait) override;
+  void UnlockRegistryChanges() override;
+
+private:
+  unique_kernel_handle m_registryLock;  // the mutex, opened at the first lock
 };
 
 // Text that a platform call hands over in the ANSI code page, in UTF-8.

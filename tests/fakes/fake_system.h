@@ -1,9 +1,11 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fakes/fake_registry.h"
 #include "platform/system.h"
@@ -28,6 +30,9 @@ struct FakeSystem final : platform::System {
   unsigned ansiCodePage = 949;
   std::string userLocale = "ko-KR";
   std::string newGuid = "{0F8FAD5B-D9CB-469F-A165-70867728950E}";
+  bool registryLockBusy = false;  // another run holds the registry lock for as long as one waits
+  int registryLockHeld = 0;       // how often this process holds it now
+  std::vector<std::chrono::milliseconds> registryLockWaits;  // how long each lock was waited for
 
   std::string SystemDirectory(unsigned bufferSize) override {
     return systemDirectory.size() < bufferSize ? systemDirectory : std::string();
@@ -53,6 +58,13 @@ struct FakeSystem final : platform::System {
   unsigned AnsiCodePage() override { return ansiCodePage; }
   std::string UserLocale() override { return userLocale; }
   std::string NewGuid() override { return newGuid; }
+  bool LockRegistryChanges(std::chrono::milliseconds wait) override {
+    registryLockWaits.push_back(wait);
+    if (registryLockBusy) return false;
+    ++registryLockHeld;
+    return true;
+  }
+  void UnlockRegistryChanges() override { --registryLockHeld; }
   // A code page that holds every character but this one, with the same bytes as UTF-8.
   std::string outsideCodePage = "\xE2\x98\x83";  // U+2603, a snowman: no ANSI code page has it
 

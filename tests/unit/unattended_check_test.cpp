@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -619,6 +620,62 @@ TEST_F(UnattendedRepair, WithoutElevationChangesNothing) {
   }
 }
 
+// Runs that may change the registry take turns. One that does not get the lock within its time
+// limit ends with its status and changes nothing, writing no file; the dialog does not wait and says
+// why. /check /verifyonly changes nothing and does not ask for the lock. Whoever got it let go of it.
+TEST(RegistryLockTest, ARunThatDoesNotGetTheLockChangesNothing) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;  // none: the dialog's commands
+    bool busy;
+    int status;
+    std::vector<milliseconds> waits;
+  };
+  const Case cases[] = {
+      {"check", {"/check", "/timeout", "30"}, true, 14, {milliseconds(30000)}},
+      {"cleanup", {"/cleanup", "standard"}, true, 14, {milliseconds(600000)}},
+      {"repair", {"/repair", "/timeout", "5"}, true, 14, {milliseconds(5000)}},
+      {"verify only", {"/check", "/verifyonly"}, true, 8, {}},
+      {"dialog", {}, true, 0, {milliseconds(0), milliseconds(0), milliseconds(0), milliseconds(0)}},
+      {"repair, lock free", {"/repair"}, false, 0, {milliseconds(600000)}},
+  };
+  const std::string addOnKey = std::string(kAddOnSettingsKey) + "\\" + std::string(kUpdaterClassId);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairPc pc;
+    pc.UnregisterCore();
+    pc.registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+    pc.registry.CreateKey(platform::kCurrentUser, addOnKey);
+    for (const std::string& key : KeysOf(kStandardUserCleanup.list)) {
+      pc.registry.SetString(kStandardUserCleanup.list.root, key, "", "x");
+    }
+    pc.system.registryLockBusy = c.busy;
+    if (c.arguments.empty()) {
+      pc.view.answers = {true, true, true};
+      pc.session.OnStartCheck();
+      pc.session.OnCleanupRegularUsers();
+      pc.session.OnCleanupStandardUsers();
+      pc.session.OnRepair();
+      EXPECT_EQ(pc.view.errors.size(), 4u);
+      for (const std::string& error : pc.view.errors) EXPECT_TRUE(error.starts_with("다른 실행이 레지스트리를")) << error;
+      EXPECT_EQ(pc.view.asked.size(), 0u);
+    } else {
+      EXPECT_EQ(UnattendedRun(pc.ports, ParseCommandLine(c.arguments)).Run(&pc.failure), c.status);
+      EXPECT_EQ(pc.failure.starts_with("***** 다른 실행이 레지스트리를 바꾸고 있어"), c.status == 14) << pc.failure;
+    }
+    EXPECT_EQ(pc.system.registryLockWaits, c.waits);
+    EXPECT_EQ(pc.system.registryLockHeld, 0);
+    const bool changed = !c.busy;
+    EXPECT_EQ(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)), changed);
+    EXPECT_EQ(pc.registry.KeyExists(platform::kLocalMachine, client::kKillBitKey), !changed);
+    EXPECT_TRUE(pc.registry.KeyExists(kStandardUserCleanup.list.root, KeysOf(kStandardUserCleanup.list).front()));
+    if (c.status == 14 || c.arguments.empty()) {
+      EXPECT_TRUE(pc.files.outputFiles.empty());
+    }
+  }
+}
+
 // The dialog's repair, as a user who is not an administrator chooses it: this program started
 // elevated with arguments of its own, which CommandLineToArgvW must split back into what was meant.
 struct DialogRepairPc : RepairPc {
@@ -679,6 +736,7 @@ TEST_F(DialogRepair, ARunElevatedOnDemandShowsItsReportAndSavesItsDocument) {
   const std::string reportPath = shell.documents + "\\MendrelDiag-HELPDESK-PC-20261210-090507.txt";
   const std::string documentPath = shell.documents + "\\MendrelDiag-HELPDESK-PC-20261210-090507.json";
   EXPECT_EQ(arguments, (std::vector<std::string>{"/repair", view.host, "/out", reportPath, "/json", documentPath}));
+  EXPECT_EQ(shell.elevatedFolders, std::vector<std::string>{shell.documents + "\\"});
   EXPECT_TRUE(view.errors.empty()) << view.errors.front() << failure;
   EXPECT_TRUE(registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
   EXPECT_EQ(ReportFileBytes(session.Report().Text()), files.outputFiles[reportPath]);
@@ -858,7 +916,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 740, 1359, 1460, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 740, 1359, 1460, 1639}));
 }
 
 // Whoever reads the usage, at a prompt or in a ticket, sees which release answered.
