@@ -43,13 +43,14 @@ struct InstallFolderRecord {
 
 // Something the run changed or wrote. The document names the kinds in their order.
 struct ActionRecord {
-  // A repair that applies itself writes its undo file, then creates each key and sets its values.
-  enum class Kind { writeRepairFile, removeKey, writeUndoFile, createKey, setValue };
+  // A repair that applies itself writes its undo file, then creates each key and sets its values; a
+  // round taken back restores or removes the values it set and removes the keys it created.
+  enum class Kind { writeRepairFile, removeKey, writeUndoFile, createKey, setValue, restoreValue, removeValue };
   Kind kind;
   std::string target;         // the file's full path, the key's full path
   bool done = false;
   std::optional<long> error;  // the system's code when not done
-  std::optional<std::string> value = std::nullopt;  // setValue: the value's name, "" for the default value
+  std::optional<std::string> value = std::nullopt;  // a value's action: its name, "" for the default value
 };
 
 struct CheckRecord {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/unicode.h"
+
 namespace platform {
 
 long OpenKey(Registry& registry, KeyHandle parent, const std::string& path, std::uint32_t access, RegKey* key) {
@@ -25,6 +27,10 @@ long OpenSubkeyAt(Registry& registry, KeyHandle key, std::uint32_t index, std::u
   const long status = registry.OpenSubkeyAt(key, index, access, &handle, opened);
   *child = status == kErrorSuccess && *opened == kErrorSuccess ? RegKey(registry, handle) : RegKey();
   return status;
+}
+
+long SetStringValue(Registry& registry, KeyHandle key, const std::string& name, const std::string& text) {
+  return registry.SetValue(key, {Utf8ToUtf16(name), kRegSz, Utf16LeBytes(Utf8ToUtf16(text) + u'\0')});
 }
 
 long ReadStringValue(Registry& registry, KeyHandle key, const std::string& name, std::uint32_t bufferSize,

@@ -80,8 +80,10 @@ public:
   // RegCreateKeyExW: opens parent\path, creating the keys that do not exist on the way; *key is set
   // only on success.
   virtual long CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) = 0;
-  // RegSetValueExW of a REG_SZ value: the text (UTF-8) stored in UTF-16 with its terminating zero.
-  virtual long SetStringValue(KeyHandle key, const std::string& name, const std::string& text) = 0;
+  // RegSetValueExW: the value's type and bytes as stored, under its name.
+  virtual long SetValue(KeyHandle key, const RegistryValue& value) = 0;
+  // RegDeleteValueW: 2 when the key has no value of that name.
+  virtual long DeleteValue(KeyHandle key, const std::u16string& name) = 0;
 };
 
 // Owns an open key and closes it on every path.
@@ -123,6 +125,9 @@ long CreateKey(Registry& registry, KeyHandle parent, const std::string& path, st
 // Registry::OpenSubkeyAt with an owner: *child holds the subkey when both codes are 0, else is empty.
 long OpenSubkeyAt(Registry& registry, KeyHandle key, std::uint32_t index, std::uint32_t access, RegKey* child,
                   long* opened);
+
+// Sets a REG_SZ value: the text (UTF-8) stored in UTF-16 with its terminating zero.
+long SetStringValue(Registry& registry, KeyHandle key, const std::string& name, const std::string& text);
 
 // Reads a string value for a buffer of bufferSize bytes, as the callers size it: a value whose size
 // in the ANSI code page exceeds it gives 234 (more data). The text ends at the first zero or at the

@@ -1,5 +1,7 @@
 #include "repair/registry_repair.h"
 
+#include <algorithm>
+
 #include "platform/ascii.h"
 #include "platform/unicode.h"
 #include "repair/undo_file.h"
@@ -11,8 +13,8 @@ namespace {
 constexpr std::uint32_t kRead = kKeyRead | kKey64BitView;
 constexpr std::uint32_t kWrite = kKeyReadWrite | kKey64BitView;
 
-std::string MachinePath(const RepairKey& key) { return std::string(kMachineClasses) + key.path; }
-std::string FullName(const RepairKey& key) { return std::string(kMachineClassesName) + key.path; }
+std::string MachinePath(const std::string& path) { return std::string(kMachineClasses) + path; }
+std::string FullName(const std::string& path) { return std::string(kMachineClassesName) + path; }
 
 // The value of that name as it is now, or nothing when the key has none: 0 or the listing's code.
 long FindValue(Registry& registry, KeyHandle key, const std::string& name, std::optional<RegistryValue>* found) {
@@ -28,57 +30,158 @@ long FindValue(Registry& registry, KeyHandle key, const std::string& name, std::
   }
 }
 
-// The shortest part of path (below the machine's classes) that does not exist: 0 or the code of an
-// open that failed otherwise.
-long FirstMissingKey(Registry& registry, const std::string& path, std::string* missing) {
-  for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
-    *missing = path.substr(0, end);
-    RegKey key;
-    const long status = OpenKey(registry, kLocalMachine, std::string(kMachineClasses) + *missing, kRead, &key);
-    if (status != kErrorSuccess) return status == kErrorFileNotFound ? kErrorSuccess : status;
-    if (end == std::string::npos) return kErrorFileNotFound;  // there after all: changed meanwhile
+// Whether the value is the text as the repair stores it: a REG_SZ, read up to its first zero.
+bool HoldsText(const RegistryValue& value, const std::string& text) {
+  if (value.type != kRegSz) return false;
+  std::u16string stored(value.data.size() / 2, u'\0');
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    stored[i] = static_cast<char16_t>(static_cast<unsigned char>(value.data[2 * i]) |
+                                      static_cast<unsigned char>(value.data[2 * i + 1]) << 8);
   }
+  stored.resize(std::min(stored.find(u'\0'), stored.size()));
+  return stored == Utf8ToUtf16(text);
+}
+
+// Adds the keys that creating path creates, from the first of them that does not exist: 0 or the
+// code of an open that failed otherwise.
+long AddCreatedKeys(Registry& registry, const std::string& path, std::vector<std::string>* created) {
+  for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
+    const std::string part = path.substr(0, end);
+    RegKey key;
+    const long status = OpenKey(registry, kLocalMachine, MachinePath(part), kRead, &key);
+    if (status == kErrorFileNotFound) {
+      if (std::find(created->begin(), created->end(), part) == created->end()) created->push_back(part);
+    } else if (status != kErrorSuccess) {
+      return status;
+    }
+    if (end == std::string::npos) return kErrorSuccess;
+  }
+}
+
+bool WasApplied(std::span<const RegistryChange> applied, const std::string& key, const std::string& value) {
+  return std::any_of(applied.begin(), applied.end(), [&](const RegistryChange& change) {
+    return change.kind == ActionRecord::Kind::setValue && change.code == 0 && change.key == FullName(key) &&
+           change.value == value;
+  });
+}
+
+// Takes a key back that the repair created: the whole key when it holds nothing but the repair's
+// values, else only those values.
+void RemoveCreatedKey(Registry& registry, const std::string& path, const RepairChanges& changes,
+                      std::vector<RegistryChange>* rows) {
+  RegKey key;
+  long status = OpenKey(registry, kLocalMachine, MachinePath(path), kWrite, &key);
+  if (status == kErrorFileNotFound) return;  // the round stopped before it
+  const auto written = std::find_if(changes.writes.begin(), changes.writes.end(),
+                                    [&](const RepairKey& write) { return write.path == path; });
+  bool onlyOurs = false;
+  if (status == kErrorSuccess) {
+    KeyInfo info;
+    status = registry.QueryKeyInfo(key.get(), &info);
+    onlyOurs = status == kErrorSuccess && info.subkeys == 0;
+    for (std::uint32_t index = 0; onlyOurs; ++index) {
+      RegistryValue value;
+      const long listed = registry.ValueAt(key.get(), index, &value);
+      if (listed == kErrorNoMoreItems) break;
+      const std::string name = Utf16ToUtf8(value.name);
+      onlyOurs = listed == kErrorSuccess && written != changes.writes.end() &&
+                 std::any_of(written->values.begin(), written->values.end(),
+                             [&](const RepairValue& ours) { return EqualsIgnoringCase(ours.name, name); });
+    }
+  }
+  if (status == kErrorSuccess && !onlyOurs) {
+    if (written != changes.writes.end()) {
+      for (const RepairValue& value : written->values) {
+        const long removed = registry.DeleteValue(key.get(), Utf8ToUtf16(value.name));
+        rows->push_back({ActionRecord::Kind::removeValue, FullName(path), value.name, {},
+                         removed == kErrorFileNotFound ? kErrorSuccess : removed});
+      }
+    }
+    status = kErrorKeyHasChildren;
+  }
+  if (status == kErrorSuccess) status = registry.DeleteOpenedKey(key.get());  // in the view it was opened in
+  rows->push_back({ActionRecord::Kind::removeKey, FullName(path), std::nullopt, {}, status});
 }
 
 }  // namespace
 
-long RepairUndoSections(Registry& registry, std::span<const RepairKey> entries, std::u16string* sections) {
+long FindRepairChanges(Registry& registry, std::span<const RepairKey> entries, RepairChanges* changes) {
   for (const RepairKey& entry : entries) {
-    const std::u16string name = Utf8ToUtf16(FullName(entry));
     RegKey key;
-    const long status = OpenKey(registry, kLocalMachine, MachinePath(entry), kRead, &key);
+    const long status = OpenKey(registry, kLocalMachine, MachinePath(entry.path), kRead, &key);
     if (status == kErrorFileNotFound) {
-      // Creating the key creates its missing parents too: the undo removes the first of them.
-      std::string created;
-      if (const long found = FirstMissingKey(registry, entry.path, &created)) return found;
-      const std::u16string removal = u"[-" + Utf8ToUtf16(std::string(kMachineClassesName) + created) + u"]\r\n\r\n";
-      if (sections->find(removal) == std::u16string::npos) sections->append(removal);
+      if (const long found = AddCreatedKeys(registry, entry.path, &changes->createdKeys)) return found;
+      changes->writes.push_back(entry);
       continue;
     }
     if (status != kErrorSuccess) return status;
-    sections->append(u"[").append(name).append(u"]\r\n");
+    RepairKey differing{entry.path, {}};
     for (const RepairValue& value : entry.values) {
       std::optional<RegistryValue> now;
       if (const long listed = FindValue(registry, key.get(), value.name, &now)) return listed;
-      sections->append(now ? RegFileValueLine(*now) : RegFileDeletedValueLine(Utf8ToUtf16(value.name))).append(u"\r\n");
+      if (now && HoldsText(*now, value.text)) continue;
+      differing.values.push_back(value);
+      changes->replaced.push_back({entry.path, value.name, std::move(now)});
     }
-    sections->append(u"\r\n");
+    if (!differing.values.empty()) changes->writes.push_back(std::move(differing));
   }
   return kErrorSuccess;
 }
 
-std::vector<RepairWrite> ApplyRepair(Registry& registry, std::span<const RepairKey> entries) {
-  std::vector<RepairWrite> writes;
-  for (const RepairKey& entry : entries) {
+std::u16string RepairUndoSections(const RepairChanges& changes) {
+  std::u16string sections;
+  for (const RepairKey& write : changes.writes) {
+    std::u16string lines;
+    for (const RepairChanges::Replaced& replaced : changes.replaced) {
+      if (replaced.key != write.path) continue;
+      lines.append(replaced.before ? RegFileValueLine(*replaced.before) : RegFileDeletedValueLine(Utf8ToUtf16(replaced.name)));
+      lines.append(u"\r\n");
+    }
+    if (!lines.empty()) sections.append(u"[" + Utf8ToUtf16(FullName(write.path)) + u"]\r\n" + lines + u"\r\n");
+  }
+  for (auto created = changes.createdKeys.rbegin(); created != changes.createdKeys.rend(); ++created) {
+    sections.append(u"[-" + Utf8ToUtf16(FullName(*created)) + u"]\r\n\r\n");
+  }
+  return sections;
+}
+
+std::vector<RegistryChange> ApplyRepair(Registry& registry, const RepairChanges& changes) {
+  std::vector<RegistryChange> rows;
+  for (const RepairKey& write : changes.writes) {
     RegKey key;
-    writes.push_back({FullName(entry), std::nullopt, {}, CreateKey(registry, kLocalMachine, MachinePath(entry), kWrite, &key)});
-    if (writes.back().code != kErrorSuccess) return writes;
-    for (const RepairValue& value : entry.values) {
-      writes.push_back({FullName(entry), value.name, value.text, registry.SetStringValue(key.get(), value.name, value.text)});
-      if (writes.back().code != kErrorSuccess) return writes;
+    rows.push_back({ActionRecord::Kind::createKey, FullName(write.path), std::nullopt, {},
+                    CreateKey(registry, kLocalMachine, MachinePath(write.path), kWrite, &key)});
+    if (rows.back().code != kErrorSuccess) return rows;
+    for (const RepairValue& value : write.values) {
+      rows.push_back({ActionRecord::Kind::setValue, FullName(write.path), value.name, value.text,
+                      SetStringValue(registry, key.get(), value.name, value.text)});
+      if (rows.back().code != kErrorSuccess) return rows;
     }
   }
-  return writes;
+  return rows;
+}
+
+std::vector<RegistryChange> TakeBackRepair(Registry& registry, const RepairChanges& changes,
+                                           std::span<const RegistryChange> applied) {
+  std::vector<RegistryChange> rows;
+  for (auto replaced = changes.replaced.rbegin(); replaced != changes.replaced.rend(); ++replaced) {
+    if (!WasApplied(applied, replaced->key, replaced->name)) continue;
+    RegKey key;
+    long status = OpenKey(registry, kLocalMachine, MachinePath(replaced->key), kWrite, &key);
+    if (replaced->before) {
+      if (status == kErrorSuccess) status = registry.SetValue(key.get(), *replaced->before);
+      rows.push_back({ActionRecord::Kind::restoreValue, FullName(replaced->key), replaced->name,
+                      Utf16ToUtf8(RegFileValueLine(*replaced->before)), status});
+    } else {
+      if (status == kErrorSuccess) status = registry.DeleteValue(key.get(), Utf8ToUtf16(replaced->name));
+      rows.push_back({ActionRecord::Kind::removeValue, FullName(replaced->key), replaced->name, {},
+                      status == kErrorFileNotFound ? kErrorSuccess : status});
+    }
+  }
+  for (auto created = changes.createdKeys.rbegin(); created != changes.createdKeys.rend(); ++created) {
+    RemoveCreatedKey(registry, *created, changes, &rows);
+  }
+  return rows;
 }
 
 bool RepairNeedsElevation(platform::System& system) { return system.Elevated() != true; }

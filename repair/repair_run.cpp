@@ -26,16 +26,43 @@ std::string ResultText(CheckResult result) {
   return std::to_string(CodeOf(result)) + " (" + std::string(info.meaning) + ")";
 }
 
-// A write's line: the key, or the value as a registry script sets it, then its tag and, for a failure
-// other than a denial, the registry's code.
-std::string WriteLine(const RepairWrite& write) {
-  std::string line = !write.value           ? write.key
-                     : write.value->empty() ? "@=\"" + write.text + "\""
-                                            : "\"" + *write.value + "\"=\"" + write.text + "\"";
-  const std::string_view tag = ChangeTag(write.code == 0, write.code);
+// A change's line: the key, or the value as a registry script sets or removes it, then its tag and,
+// for a failure other than a denial, the registry's code.
+std::string ChangeLine(const RegistryChange& change) {
+  const std::string name = !change.value || change.value->empty() ? "@" : "\"" + *change.value + "\"";
+  std::string line;
+  switch (change.kind) {
+    case ActionRecord::Kind::setValue:
+      line = name + "=\"" + change.text + "\"";
+      break;
+    case ActionRecord::Kind::restoreValue:
+      line = change.key + " : " + change.text;
+      break;
+    case ActionRecord::Kind::removeValue:
+      line = change.key + " : " + name + "=-";
+      break;
+    case ActionRecord::Kind::removeKey:
+      line = "[-" + change.key + "]";
+      break;
+    default:
+      line = change.key;
+  }
+  const std::string_view tag = ChangeTag(change.code == 0, change.code);
   line.append(" ").append(tag);
-  if (tag == kChangeFailed) line.append(" ").append(ErrorCodeText(write.code));
+  if (tag == kChangeFailed) line.append(" ").append(ErrorCodeText(change.code));
   return line;
+}
+
+// Each change into the report, a value below its key, and into the record.
+bool RecordChanges(ReportLog& report, CheckRecord& record, std::span<const RegistryChange> changes, bool valuesBelow) {
+  bool all = true;
+  for (const RegistryChange& change : changes) {
+    report.AppendReportLine(valuesBelow && change.kind == ActionRecord::Kind::setValue ? 2 : 1, ChangeLine(change));
+    record.actions.push_back({change.kind, change.key, change.code == 0,
+                              change.code == 0 ? std::nullopt : std::optional<long>(change.code), change.value});
+    all = all && change.code == 0;
+  }
+  return all;
 }
 
 // Where a round with this result ends the repair; nothing when its repair is to be applied. tried
@@ -49,34 +76,52 @@ std::optional<RepairRun::End> EndAfter(CheckResult result, const CheckRecord& re
   return std::nullopt;
 }
 
-// One round's repair: its undo text into the run's undo file, ahead of the earlier rounds' sections,
-// then its writes. Where the repair stops, the end; nothing when every write went through.
+// What a round wrote, for its take-back.
+struct AppliedRound {
+  RepairChanges changes;
+  std::vector<RegistryChange> applied;
+};
+
+// Takes the round back, with why first: whether every change went back.
+bool TakeBack(const platform::Ports& ports, ReportLog& report, CheckRecord& record, const AppliedRound& round,
+              std::string_view why) {
+  report.AppendReportLine(0, "");
+  report.AppendReportLine(0, std::string(why) + " 이번 수리에서 바꾼 것을 되돌립니다.");
+  return RecordChanges(report, record, TakeBackRepair(ports.registry, round.changes, round.applied), false);
+}
+
+// One round's repair: the keys and values that differ from the registry; their undo text into the
+// run's undo file, ahead of the earlier rounds' sections; then their writes. Where the repair stops,
+// the end; nothing when every write went through.
 class RepairRound {
 public:
   RepairRound(const platform::Ports& ports, ReportLog& report, CheckRecord& record, RepairRun& run)
       : m_ports(ports), m_report(report), m_record(record), m_run(run) {}
 
   std::optional<RepairRun::End> Apply(const RepairFile& repair, const std::string& undoFolder,
-                                      std::u16string* undoSections) {
+                                      std::u16string* undoSections, AppliedRound* round) {
     m_report.AppendReportLine(0, "검사 결과 " + ResultText(repair.code) + " : 레지스트리 파일 \"" +
                                      std::string(RepairFileName(repair.code)) + "\"의 내용을 레지스트리에 씁니다.");
     const std::vector<RepairKey> entries = RepairEntries(repair, m_ports.system, m_record);
-    if (!WriteUndo(entries, undoFolder, undoSections)) return RepairRun::End::undoNotWritten;
-    for (const RepairWrite& write : ApplyRepair(m_ports.registry, entries)) {
-      m_report.AppendReportLine(write.value ? 2 : 1, WriteLine(write));
-      m_record.actions.push_back({write.value ? ActionRecord::Kind::setValue : ActionRecord::Kind::createKey, write.key,
-                                  write.code == 0, write.code == 0 ? std::nullopt : std::optional<long>(write.code),
-                                  write.value});
-      if (write.code != 0) return RepairRun::End::writeFailed;
+    const long compared = FindRepairChanges(m_ports.registry, entries, &round->changes);
+    if (compared == 0 && round->changes.empty()) {
+      m_report.AppendReportLine(1, "레지스트리에 이 내용이 이미 모두 있어 쓸 것이 없습니다.");
+      return RepairRun::End::alreadyRight;
     }
-    return std::nullopt;
+    if (!WriteUndo(compared, RepairUndoSections(round->changes), undoFolder, undoSections)) {
+      return RepairRun::End::undoNotWritten;
+    }
+    round->applied = ApplyRepair(m_ports.registry, round->changes);
+    if (RecordChanges(m_report, m_record, round->applied, true)) return std::nullopt;
+    m_run.takenBack = TakeBack(m_ports, m_report, m_record, *round, "쓰지 못한 값이 있어");
+    return RepairRun::End::writeFailed;
   }
 
 private:
-  // No write before the undo file holds what it changes: false when it could not be written.
-  bool WriteUndo(const std::vector<RepairKey>& entries, const std::string& undoFolder, std::u16string* undoSections) {
-    std::u16string sections;
-    long status = RepairUndoSections(m_ports.registry, entries, &sections);
+  // No write before the undo file holds what it changes: false when it could not be written, or
+  // its text not made (status).
+  bool WriteUndo(long status, const std::u16string& sections, const std::string& undoFolder,
+                 std::u16string* undoSections) {
     std::string path = m_run.undoFile;
     if (status == 0) {
       const std::string bytes = UndoFileBytes(platform::Utf8ToUtf16(kRegScriptVersion5) + sections + *undoSections);
@@ -114,31 +159,36 @@ private:
 // one, its undo file.
 void ReportEnd(ReportLog& report, const RepairRun& run, bool repaired) {
   report.BeginReportSection(kRepairEndTitle);
+  std::string line;
   switch (run.end) {
     case RepairRun::End::passed:
-      report.AppendReportLine(0, repaired ? "***** 레지스트리를 수리하여 검사를 모두 통과했습니다."
-                                          : "***** 검사를 모두 통과하여 수리할 것이 없습니다.");
+      line = repaired ? "***** 레지스트리를 수리하여 검사를 모두 통과했습니다." : "***** 검사를 모두 통과하여 수리할 것이 없습니다.";
       break;
     case RepairRun::End::noRepair:
-      report.AppendReportLine(0, "***** 검사 결과 " + ResultText(*run.result) +
-                                     "는 레지스트리 수리로 고칠 수 없습니다. "
-                                     "위의 안내를 따르시기 바랍니다.");
+      line = "***** 검사 결과 " + ResultText(*run.result) + "는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다.";
       break;
     case RepairRun::End::unchanged:
-      report.AppendReportLine(
-          0, "***** 수리한 뒤에도 검사 결과가 " + ResultText(*run.result) + "로 같아 수리를 멈췄습니다.");
+      line = "***** 수리한 뒤에도 검사 결과가 " + ResultText(*run.result) + "로 같아 수리를 멈췄습니다.";
+      break;
+    case RepairRun::End::alreadyRight:
+      line = "***** 검사 결과 " + ResultText(*run.result) +
+             "의 레지스트리 등록은 이미 수리할 내용과 같아 아무것도 쓰지 않았습니다. 모듈이 설치되고 "
+             "등록되어 있지만 만들 수 없으니 클라이언트를 다시 설치하시기 바랍니다.";
       break;
     case RepairRun::End::undoNotWritten:
-      report.AppendReportLine(0,
-                              "***** 수리 전 레지스트리 백업 파일을 만들지 "
-                              "못하여 더 수리하지 않았습니다.");
+      line = "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다.";
       break;
     case RepairRun::End::writeFailed:
-      report.AppendReportLine(0, "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다.");
+      line = "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다.";
       break;
     case RepairRun::End::declined:
-      break;
+      return;
   }
+  if (run.takenBack) {
+    line += *run.takenBack ? " 그 수리에서 바꾼 것은 되돌렸습니다."
+                           : " 그 수리에서 바꾼 것을 모두 되돌리지는 못했습니다: 아래 백업 파일로 되돌리시기 바랍니다.";
+  }
+  report.AppendReportLine(0, line);
   if (!run.undoFile.empty()) {
     report.AppendReportLine(0, "수리 전 레지스트리 백업 파일 : ", run.undoFile);
     report.AppendReportLine(0, "이 파일을 레지스트리에 등록하면 수리 전 상태로 복원됩니다.");
@@ -152,17 +202,23 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
   RepairRun run;
   std::set<CheckResult> tried;
   std::u16string undoSections;
+  std::optional<AppliedRound> last;  // the round before this check, while it may have to be taken back
   for (;;) {
     const CheckResult result = checkRound();
     run.result = result;
     if (const std::optional<RepairRun::End> end = EndAfter(result, record, tried)) {
       run.end = *end;
+      if (run.end == RepairRun::End::unchanged && last) {
+        report.BeginReportSection(kRepairTitle);
+        run.takenBack = TakeBack(ports, report, record, *last, "수리한 뒤에도 검사 결과가 같아");
+      }
       break;
     }
     report.BeginReportSection(kRepairTitle);
+    last.reset();
     if (const RepairFile* file = RepairFileFor(result)) {
       if (const std::optional<RepairRun::End> end =
-              RepairRound(ports, report, record, run).Apply(*file, undoFolder, &undoSections)) {
+              RepairRound(ports, report, record, run).Apply(*file, undoFolder, &undoSections, &last.emplace())) {
         run.end = *end;
         break;
       }

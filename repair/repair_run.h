@@ -1,6 +1,7 @@
 #pragma once
 // The repair that applies itself, beside the clean-ups: a check round; while its result has a repair
-// that no round has tried, the repair's undo text, then its writes, then the next round.
+// that no round has tried, the repair's undo text, then its writes of what differs, then the next
+// round. A round that does not help is taken back.
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,13 +17,15 @@ struct RepairRun {
     declined,        // the user declined to run without a host: nothing ran
     passed,          // the last check passed
     noRepair,        // its result has no repair
-    unchanged,       // a repair left a result that a round had before: it does not mend it
+    unchanged,       // a repair left a result that a round had before: it does not mend it, and is taken back
+    alreadyRight,    // the registry holds all the repair would write: the fault is not in the registry
     undoNotWritten,  // the undo file could not be written: nothing of that round was written
-    writeFailed,     // a write was refused; the undo file puts back what was written
+    writeFailed,     // a write was refused: the round is taken back
   };
   End end = End::declined;
   std::optional<CheckResult> result;  // the last check's
   std::string undoFile;               // its full path; empty when none was written
+  std::optional<bool> takenBack;      // a round taken back: whether all of it went back
 };
 
 // One check of the PC with its verdict, into the report and the run's check record: its result.

@@ -27,8 +27,9 @@ constexpr std::string_view kStatusNames[] = {"notChecked",   "ok",          "fil
                                              "objectFailed", "objectCrashed", "objectHung"};
 constexpr std::string_view kObjectTestNames[] = {"created", "failed", "crashed", "hung", "existenceOnly"};
 static_assert(std::size(kStatusNames) == static_cast<std::size_t>(ComponentStatus::objectHung) + 1);
-constexpr std::string_view kActionNames[] = {"writeRepairFile", "removeKey", "writeUndoFile", "createKey", "setValue"};
-static_assert(std::size(kActionNames) == static_cast<std::size_t>(ActionRecord::Kind::setValue) + 1);
+constexpr std::string_view kActionNames[] = {"writeRepairFile", "removeKey", "writeUndoFile", "createKey",
+                                             "setValue",        "restoreValue", "removeValue"};
+static_assert(std::size(kActionNames) == static_cast<std::size_t>(ActionRecord::Kind::removeValue) + 1);
 static_assert(std::size(kObjectTestNames) == static_cast<std::size_t>(ObjectTestOutcome::existenceOnly) + 1);
 
 Json VersionJson(const std::optional<platform::FileVersion>& version) {

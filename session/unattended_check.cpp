@@ -42,9 +42,11 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                       {StatusOf(ExitStatus::undoFileNotWritten),
                                        "백업 파일 생성 실패로 레지스트리 정리나 수리를 하지 않음"},
                                       {StatusOf(ExitStatus::repairWriteFailed),
-                                       "레지스트리 수리 중 쓰지 못한 키나 값 있음"},
+                                       "레지스트리 수리나 그 되돌리기 중 쓰지 못한 키나 값 있음"},
                                       {StatusOf(ExitStatus::registryBusy),
                                        "다른 실행이 레지스트리를 바꾸고 있어 아무것도 하지 않음"},
+                                      {StatusOf(ExitStatus::registryAlreadyRight),
+                                       "레지스트리 등록은 이미 올바름: 모듈을 만들 수 없어 클라이언트 재설치 필요"},
                                       {StatusOf(ExitStatus::elevationRequired),
                                        "관리자 권한이 없어 레지스트리를 수리하지 않음"},
                                       {StatusOf(ExitStatus::runBrokenOff), "예기치 않은 오류로 검사 중단"},
@@ -261,8 +263,11 @@ int UnattendedRun::RunRepair(std::string* failure) {
       case RepairRun::End::passed:
         return 0;
       case RepairRun::End::noRepair:
-      case RepairRun::End::unchanged:
         return CodeOf(*run.result);
+      case RepairRun::End::unchanged:
+        return run.takenBack == false ? StatusOf(ExitStatus::repairWriteFailed) : CodeOf(*run.result);
+      case RepairRun::End::alreadyRight:
+        return StatusOf(ExitStatus::registryAlreadyRight);
       case RepairRun::End::undoNotWritten:
         return StatusOf(ExitStatus::undoFileNotWritten);
       case RepairRun::End::writeFailed:

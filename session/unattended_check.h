@@ -45,8 +45,10 @@ enum class ExitStatus : int {
   reportNotWritten = 10,
   rowsNotRemoved = 11,     // a clean-up row failed or was denied; the others are done
   undoFileNotWritten = 12,  // a clean-up removed nothing, a repair wrote nothing more; the report says why
-  repairWriteFailed = 13,   // a repair stopped at a write the registry refused; its undo file restores the rest
+  repairWriteFailed = 13,   // a repair stopped at a write the registry refused, or could not take a round back
+                            // whole; its undo file restores the rest
   registryBusy = 14,        // another run held the registry lock for the whole time limit; nothing changed
+  registryAlreadyRight = 15,  // the registry holds all the repair writes, yet the check fails: nothing changed
   elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair without administrator rights changed nothing
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
   timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that

@@ -50,10 +50,14 @@ long Win32Registry::CreateKey(KeyHandle parent, const std::string& path, std::ui
   return status;
 }
 
-long Win32Registry::SetStringValue(KeyHandle key, const std::string& name, const std::string& text) {
-  const std::wstring data = Wide(text);
-  const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
-  return RegSetValueExW(ToHkey(key), Wide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+long Win32Registry::SetValue(KeyHandle key, const RegistryValue& value) {
+  const std::wstring name(value.name.begin(), value.name.end());
+  return RegSetValueExW(ToHkey(key), name.c_str(), 0, value.type, reinterpret_cast<const BYTE*>(value.data.data()),
+                        static_cast<DWORD>(value.data.size()));
+}
+
+long Win32Registry::DeleteValue(KeyHandle key, const std::u16string& name) {
+  return RegDeleteValueW(ToHkey(key), std::wstring(name.begin(), name.end()).c_str());
 }
 
 long Win32Registry::QueryValue(KeyHandle key, const std::string& name, std::string* data, std::uint32_t* ansiSize) {

@@ -16,7 +16,8 @@ public:
   long KeyLocation(KeyHandle key, std::u16string* location) override;
   long QueryKeyInfo(KeyHandle key, KeyInfo* info) override;
   long CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) override;
-  long SetStringValue(KeyHandle key, const std::string& name, const std::string& text) override;
+  long SetValue(KeyHandle key, const RegistryValue& value) override;
+  long DeleteValue(KeyHandle key, const std::u16string& name) override;
 };
 
 }  // namespace platform::win32

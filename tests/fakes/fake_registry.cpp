@@ -81,8 +81,18 @@ long FakeRegistry::QueryValue(KeyHandle key, const std::string& name, std::strin
   if (const long status = Lookup(key, "", &found)) return status;
   const auto value = found->values.find(name);
   if (value == found->values.end()) return kErrorFileNotFound;
-  // The stored bytes stand for the text in every encoding: the tests' texts that matter here are ASCII.
-  *data = value->second.bytes;
+  const auto& [type, bytes] = value->second;
+  if (type == kRegSz || type == kRegExpandSz || type == kRegMultiSz) {
+    // A text is kept as the registry keeps it, in UTF-16; its size in the code page is taken to be
+    // its size in UTF-8: the tests' texts that matter for it are ASCII.
+    std::u16string text(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    }
+    *data = platform::Utf16ToUtf8(text);
+  } else {
+    *data = bytes;
+  }
   *ansiSize = static_cast<std::uint32_t>(data->size());
   return kErrorSuccess;
 }
@@ -155,7 +165,7 @@ void FakeRegistry::SetValue(KeyHandle root, const std::string& path, const std::
 
 void FakeRegistry::SetString(KeyHandle root, const std::string& path, const std::string& name,
                              const std::string& text) {
-  SetValue(root, path, name, text + '\0', kRegSz);
+  SetValue(root, path, name, platform::Utf16LeBytes(platform::Utf8ToUtf16(text) + u'\0'), kRegSz);
 }
 
 long FakeRegistry::ValueAt(KeyHandle key, std::uint32_t index, RegistryValue* value) {
@@ -216,10 +226,18 @@ long FakeRegistry::CreateKey(KeyHandle parent, const std::string& path, std::uin
   return kErrorSuccess;
 }
 
-long FakeRegistry::SetStringValue(KeyHandle key, const std::string& name, const std::string& text) {
+long FakeRegistry::SetValue(KeyHandle key, const platform::RegistryValue& value) {
   std::shared_ptr<Key> found;
   if (const long status = Lookup(key, "", &found)) return status;
-  found->values[name] = {kRegSz, text + '\0'};
+  found->values[platform::Utf16ToUtf8(value.name)] = {value.type, value.data};
+  Touch(*found);
+  return kErrorSuccess;
+}
+
+long FakeRegistry::DeleteValue(KeyHandle key, const std::u16string& name) {
+  std::shared_ptr<Key> found;
+  if (const long status = Lookup(key, "", &found)) return status;
+  if (found->values.erase(platform::Utf16ToUtf8(name)) == 0) return kErrorFileNotFound;
   Touch(*found);
   return kErrorSuccess;
 }
@@ -247,6 +265,23 @@ void FakeRegistry::RemoveWhenListed(KeyHandle root, const std::string& path) {
 bool FakeRegistry::KeyExists(KeyHandle root, const std::string& path) const {
   std::shared_ptr<Key> found;
   return Lookup(root, path, &found) == kErrorSuccess;
+}
+
+std::string FakeRegistry::TreeText(KeyHandle root, const std::string& path) const {
+  std::shared_ptr<Key> found;
+  if (Lookup(root, path, &found) != kErrorSuccess) return "";
+  std::string text = "[" + path + "]\n";
+  for (const auto& [name, value] : found->values) {
+    text += name + "=" + std::to_string(value.type) + ":";
+    for (const char byte : value.bytes) {
+      static constexpr char kDigits[] = "0123456789abcdef";
+      text += kDigits[static_cast<unsigned char>(byte) >> 4];
+      text += kDigits[byte & 0xF];
+    }
+    text += "\n";
+  }
+  for (const auto& [name, child] : found->subkeys) text += TreeText(root, path + "\\" + name);
+  return text;
 }
 
 int FakeRegistry::OpenHandles() const { return static_cast<int>(m_handles.size()); }

@@ -32,7 +32,8 @@ public:
   long QueryKeyInfo(platform::KeyHandle key, platform::KeyInfo* info) override;
   long CreateKey(platform::KeyHandle parent, const std::string& path, std::uint32_t access,
                  platform::KeyHandle* key) override;
-  long SetStringValue(platform::KeyHandle key, const std::string& name, const std::string& text) override;
+  long SetValue(platform::KeyHandle key, const platform::RegistryValue& value) override;
+  long DeleteValue(platform::KeyHandle key, const std::u16string& name) override;
 
   static constexpr const char* kUserSid = "S-1-5-21-7-7-7-1000";
 
@@ -64,6 +65,9 @@ public:
   // Another program removes the key, with all below it, right after a listing has found it.
   void RemoveWhenListed(platform::KeyHandle root, const std::string& path);
   bool KeyExists(platform::KeyHandle root, const std::string& path) const;
+  // The key and everything below it, one line for each key ("[path]") and value ("name=type:bytes in
+  // hex"), in the listing's order: two registries compare by it. Empty when the key does not exist.
+  std::string TreeText(platform::KeyHandle root, const std::string& path) const;
   // Handles opened and not closed yet; the roots do not count.
   int OpenHandles() const;
 

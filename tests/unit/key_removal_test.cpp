@@ -147,9 +147,8 @@ public:
   long CreateKey(KeyHandle parent, const std::string& path, std::uint32_t access, KeyHandle* key) override {
     return fake.CreateKey(parent, path, access, key);
   }
-  long SetStringValue(KeyHandle key, const std::string& name, const std::string& text) override {
-    return fake.SetStringValue(key, name, text);
-  }
+  long SetValue(KeyHandle key, const RegistryValue& value) override { return fake.SetValue(key, value); }
+  long DeleteValue(KeyHandle key, const std::u16string& name) override { return fake.DeleteValue(key, name); }
 };
 
 constexpr std::string_view kPairKeys[] = {R"(Pair\First)", R"(Pair\Locked)", R"(Pair\Last)"};

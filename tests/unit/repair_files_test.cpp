@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -565,11 +567,14 @@ TEST(RegistryRepair, AppliesWhatTheFileSays) {
       const CheckRecord state = ClientStateUnder("D:\\Cli\"ent\r\nTwo");
       repair.Write(files, system, state);
       const RepairFile& file = *RepairFileFor(static_cast<CheckResult>(repair.code));
+      RepairChanges changes;
+      ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, state), &changes), 0);
 
-      const std::vector<RepairWrite> writes = ApplyRepair(registry, RepairEntries(file, system, state));
+      const std::vector<RegistryChange> writes = ApplyRepair(registry, changes);
 
       const std::vector<RepairKey> script = ReadScript(files.outputFiles[repair.fileName]);
       ASSERT_EQ(RepairEntries(file, system, state), script);
+      EXPECT_EQ(changes.writes, script);
       std::size_t expectedWrites = 0;
       for (const RepairKey& key : script) {
         expectedWrites += 1 + key.values.size();
@@ -584,8 +589,12 @@ TEST(RegistryRepair, AppliesWhatTheFileSays) {
         }
       }
       EXPECT_EQ(writes.size(), expectedWrites);
-      for (const RepairWrite& write : writes) EXPECT_EQ(write.code, 0) << write.key;
+      for (const RegistryChange& write : writes) EXPECT_EQ(write.code, 0) << write.key;
       EXPECT_EQ(registry.OpenHandles(), 0);
+      // Once written, the repair finds nothing more to write.
+      RepairChanges again;
+      ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, state), &again), 0);
+      EXPECT_TRUE(again.empty());
     }
   }
 }
@@ -594,64 +603,208 @@ std::string RegSzBytes(std::u16string_view text) {
   return Utf16Le(std::u16string(text) + u'\0');
 }
 
-// The undo text names each key where the repair writes it: a key that is not there goes whole, a
-// value the key lacks goes, and a value it has comes back as it is.
+const std::string kCoreKey = std::string("SOFTWARE\\Classes\\CLSID\\") + std::string(kCoreRegistration.classId);
+
+std::vector<RepairKey> CoreEntries(FakeSystem& system) {
+  return RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+}
+
+// A registry where the core's repair was written whole.
+void WriteCore(FakeRegistry& registry, FakeSystem& system) {
+  RepairChanges changes;
+  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  for (const RegistryChange& write : ApplyRepair(registry, changes)) ASSERT_EQ(write.code, 0) << write.key;
+}
+
+// Only what differs from the registry is written: a value of another text or type, or missing; a
+// key that holds the repair's values already is left alone.
+TEST(RegistryRepair, WritesOnlyWhatDiffers) {
+  const std::string server = kCoreKey + "\\InprocServer32";
+  const struct {
+    const char* name;
+    std::function<void(FakeRegistry&)> change;
+    std::vector<std::string> values;  // key: value that differ
+  } cases[] = {
+      {"as the repair writes it", [](FakeRegistry&) {}, {}},
+      {"another text", [&](FakeRegistry& r) { r.SetString(platform::kLocalMachine, server, "ThreadingModel", "Both"); },
+       {"InprocServer32:ThreadingModel"}},
+      {"another type",
+       [&](FakeRegistry& r) {
+         r.SetValue(platform::kLocalMachine, server, "ThreadingModel", RegSzBytes(u"Apartment"), platform::kRegExpandSz);
+       },
+       {"InprocServer32:ThreadingModel"}},
+      {"a value gone, another added",
+       [&](FakeRegistry& r) {
+         platform::RegKey key;
+         ASSERT_EQ(OpenKey(r, platform::kLocalMachine, server, platform::kKeyReadWrite, &key), 0);
+         ASSERT_EQ(r.DeleteValue(key.get(), u""), 0);
+         r.SetString(platform::kLocalMachine, server, "Extra", "kept");
+       },
+       {"InprocServer32:"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSystem system;
+    FakeRegistry registry;
+    WriteCore(registry, system);
+    c.change(registry);
+
+    RepairChanges changes;
+    ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+
+    std::vector<std::string> values;
+    for (const RepairKey& key : changes.writes) {
+      for (const RepairValue& value : key.values) values.push_back(key.path.substr(key.path.rfind('\\') + 1) + ":" + value.name);
+    }
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(changes.replaced.size(), c.values.size());
+    EXPECT_TRUE(changes.createdKeys.empty());
+  }
+}
+
+// The undo text names each key where the repair writes it: a key that is not there goes, a value
+// the key lacks goes, and a value it has comes back as it is.
 TEST(RegistryRepair, UndoPutsBackWhatIsThere) {
   FakeSystem system;
   FakeRegistry registry;
-  const std::string classKey = std::string("SOFTWARE\\Classes\\CLSID\\") + std::string(kCoreRegistration.classId);
-  registry.SetValue(platform::kLocalMachine, classKey, "", RegSzBytes(u"Old Class"), platform::kRegSz);
-  registry.SetValue(platform::kLocalMachine, classKey, "Other", RegSzBytes(u"kept"), platform::kRegSz);
-  const std::vector<RepairKey> entries = RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+  registry.SetValue(platform::kLocalMachine, kCoreKey, "", RegSzBytes(u"Old Class"), platform::kRegSz);
+  registry.SetValue(platform::kLocalMachine, kCoreKey, "Other", RegSzBytes(u"kept"), platform::kRegSz);
+  RepairChanges changes;
+  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
 
-  std::u16string sections;
-  ASSERT_EQ(RepairUndoSections(registry, entries, &sections), 0);
+  const std::u16string sections = RepairUndoSections(changes);
 
-  const std::u16string name = platform::Utf8ToUtf16("HKEY_LOCAL_MACHINE\\" + classKey);
+  const std::u16string name = platform::Utf8ToUtf16("HKEY_LOCAL_MACHINE\\" + kCoreKey);
   std::u16string expected = u"[" + name + u"]\r\n@=\"Old Class\"\r\n\"AppID\"=-\r\n\r\n";
-  for (const char* sub : {"InprocServer32", "ProgID", "Programmable", "TypeLib", "VersionIndependentProgID"}) {
+  for (const char* sub : {"VersionIndependentProgID", "TypeLib", "Programmable", "ProgID", "InprocServer32"}) {
     expected += u"[-" + name + u"\\" + platform::Utf8ToUtf16(sub) + u"]\r\n\r\n";
   }
   EXPECT_EQ(platform::Utf16ToUtf8(sections), platform::Utf16ToUtf8(expected));
 }
 
-// Creating a key creates the parents it lacks: the undo removes the first of them, once, and
-// nothing the repair did not create.
-TEST(RegistryRepair, UndoRemovesTheFirstParentCreated) {
+// Creating a key creates the parents it lacks: the undo removes each key the repair creates,
+// children first, and nothing the repair did not create.
+TEST(RegistryRepair, UndoRemovesEachKeyItCreatesChildrenFirst) {
   FakeSystem system;
   FakeRegistry registry;
   registry.CreateKey(platform::kLocalMachine, "SOFTWARE\\Classes\\CLSID");
-  const std::vector<RepairKey> entries = RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+  RepairChanges changes;
+  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
 
-  std::u16string sections;
-  ASSERT_EQ(RepairUndoSections(registry, entries, &sections), 0);
+  const std::string sections = platform::Utf16ToUtf8(RepairUndoSections(changes));
 
-  const std::string classKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\" + std::string(kCoreRegistration.classId);
-  std::string expected = "[-" + classKey + "]\r\n\r\n";
-  for (const RepairKey& entry : entries) {
-    if (!entry.path.starts_with("CLSID\\")) expected += "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\" + entry.path.substr(0, entry.path.find('\\')) + "]\r\n\r\n";
+  std::vector<std::string> removed;
+  for (std::size_t at = sections.find("[-"); at != std::string::npos; at = sections.find("[-", at + 1)) {
+    removed.push_back(sections.substr(at + 2, sections.find(']', at) - at - 2));
   }
-  EXPECT_EQ(platform::Utf16ToUtf8(sections), expected);
+  std::vector<std::string> expected;
+  for (const RepairKey& entry : CoreEntries(system)) {
+    // A ProgID's key and its CLSID subkey: the parent is created with the child.
+    if (entry.path.find('\\') != std::string::npos && !entry.path.starts_with("CLSID\\")) {
+      expected.push_back("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\" + entry.path.substr(0, entry.path.find('\\')));
+    }
+    expected.push_back("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\" + entry.path);
+  }
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+  EXPECT_EQ(sections.find("[HKEY"), std::string::npos) << sections;
 }
 
-// A key that may not be written stops the repair there: the writes before it stand, and the undo
-// text made before them puts them back.
+// A key that may not be written stops the repair there: the writes before it stand.
 TEST(RegistryRepair, StopsAtTheFirstWriteRefused) {
   FakeSystem system;
   FakeRegistry registry;
-  const std::string classKey = std::string("SOFTWARE\\Classes\\CLSID\\") + std::string(kCoreRegistration.classId);
-  registry.DenyWrite(platform::kLocalMachine, classKey + "\\ProgID");
-  const std::vector<RepairKey> entries = RepairEntries(*RepairFileFor(CheckResult::protocolModuleNotRegistered), system, ClientState());
+  registry.DenyWrite(platform::kLocalMachine, kCoreKey + "\\ProgID");
+  RepairChanges changes;
+  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
 
-  const std::vector<RepairWrite> writes = ApplyRepair(registry, entries);
+  const std::vector<RegistryChange> writes = ApplyRepair(registry, changes);
 
   ASSERT_FALSE(writes.empty());
-  EXPECT_EQ(writes.back().key, "HKEY_LOCAL_MACHINE\\" + classKey + "\\ProgID");
+  EXPECT_EQ(writes.back().key, "HKEY_LOCAL_MACHINE\\" + kCoreKey + "\\ProgID");
   EXPECT_EQ(writes.back().value, std::nullopt);
   EXPECT_EQ(writes.back().code, platform::kErrorAccessDenied);
   for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i].code, 0) << writes[i].key;
-  EXPECT_TRUE(registry.KeyExists(platform::kLocalMachine, classKey + "\\InprocServer32"));
-  EXPECT_FALSE(registry.KeyExists(platform::kLocalMachine, classKey + "\\TypeLib"));
+  EXPECT_TRUE(registry.KeyExists(platform::kLocalMachine, kCoreKey + "\\InprocServer32"));
+  EXPECT_FALSE(registry.KeyExists(platform::kLocalMachine, kCoreKey + "\\TypeLib"));
+}
+
+std::string ClassesOf(const FakeRegistry& registry) { return registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes"); }
+
+// A round taken back leaves the registry as it was before it: values put back with their type,
+// values and keys it created gone; but what another program wrote meanwhile into a key the round
+// created stays, with that key, and only the round's own values go.
+TEST(RegistryRepair, TakeBackLeavesTheRegistryAsItWas) {
+  const std::string server = kCoreKey + "\\InprocServer32";
+  const struct {
+    const char* name;
+    std::function<void(FakeRegistry&)> before;
+    std::function<void(FakeRegistry&)> meanwhile;
+    std::vector<std::string> kept;  // rows that fail: a key something else wrote into
+  } cases[] = {
+      {"nothing there", [](FakeRegistry&) {}, [](FakeRegistry&) {}, {}},
+      {"a value of another type and one missing",
+       [&](FakeRegistry& r) {
+         r.SetValue(platform::kLocalMachine, server, "", RegSzBytes(u"C:\\Old.dll"), platform::kRegExpandSz);
+         r.SetString(platform::kLocalMachine, server, "Extra", "kept");
+       },
+       [](FakeRegistry&) {}, {}},
+      {"another program's value in a created key",
+       [](FakeRegistry&) {},
+       [&](FakeRegistry& r) { r.SetString(platform::kLocalMachine, server, "Theirs", "x"); },
+       {server, kCoreKey}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSystem system;
+    FakeRegistry registry;
+    registry.CreateKey(platform::kLocalMachine, "SOFTWARE\\Classes\\CLSID");
+    c.before(registry);
+    const std::string before = ClassesOf(registry);
+    RepairChanges changes;
+    ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+    const std::vector<RegistryChange> applied = ApplyRepair(registry, changes);
+    c.meanwhile(registry);
+
+    const std::vector<RegistryChange> rows = TakeBackRepair(registry, changes, applied);
+
+    std::vector<std::string> failed;
+    for (const RegistryChange& row : rows) {
+      if (row.code != 0) failed.push_back(row.key.substr(std::string_view("HKEY_LOCAL_MACHINE\\").size()));
+    }
+    EXPECT_EQ(failed, c.kept);
+    if (c.kept.empty()) {
+      EXPECT_EQ(ClassesOf(registry), before);
+    } else {
+      EXPECT_EQ(ClassesOf(registry), "[SOFTWARE\\Classes]\n[SOFTWARE\\Classes\\CLSID]\n[" + kCoreKey + "]\n[" + server +
+                                         "]\nTheirs=1:78000000\n");
+    }
+    EXPECT_EQ(registry.OpenHandles(), 0);
+  }
+}
+
+// Only what the round wrote is taken back: a round stopped at a refused write leaves the rest alone.
+TEST(RegistryRepair, TakeBackOfAStoppedRoundTouchesOnlyWhatItWrote) {
+  FakeSystem system;
+  FakeRegistry registry;
+  registry.CreateKey(platform::kLocalMachine, "SOFTWARE\\Classes\\CLSID");
+  WriteCore(registry, system);
+  registry.SetString(platform::kLocalMachine, kCoreKey + "\\InprocServer32", "ThreadingModel", "Both");
+  registry.SetString(platform::kLocalMachine, kCoreKey + "\\ProgID", "", "Old.ProgID");
+  registry.DenyWrite(platform::kLocalMachine, kCoreKey + "\\ProgID");
+  const std::string before = ClassesOf(registry);
+  RepairChanges changes;
+  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  const std::vector<RegistryChange> applied = ApplyRepair(registry, changes);
+  ASSERT_NE(applied.back().code, 0);
+
+  const std::vector<RegistryChange> rows = TakeBackRepair(registry, changes, applied);
+
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].kind, ActionRecord::Kind::restoreValue);
+  EXPECT_EQ(rows[0].text, "\"ThreadingModel\"=\"Both\"");
+  EXPECT_EQ(ClassesOf(registry), before);
 }
 
 }  // namespace

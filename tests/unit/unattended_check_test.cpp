@@ -19,6 +19,8 @@
 #include "fakes/fake_dialog_view.h"
 #include "platform/unicode.h"
 #include "repair/file_error.h"
+#include "repair/registry_repair.h"
+#include "repair/repair_files.h"
 #include "report/report_file.h"
 
 namespace {
@@ -427,6 +429,16 @@ struct RepairPc : ClientFixture {
 
   RepairPc() { system.elevated = true; }
 
+  // The core's registration as its repair writes it.
+  void WriteCoreRepair() {
+    const RepairFile& file = *RepairFileFor(CheckResult::protocolModuleNotRegistered);
+    CheckRecord record;
+    record.components[*file.component].foundPath = client::kInstallDir + R"(\VeltoraWebCore.dll)";
+    RepairChanges changes;
+    ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, record), &changes), 0);
+    ApplyRepair(registry, changes);
+  }
+
   // The core's class key gone, with its server key.
   void UnregisterCore() {
     registry.DeleteKey(platform::kClassesRoot, client::ServerKey(client::kCoreClass, "InprocServer32"));
@@ -490,7 +502,8 @@ TEST_F(UnattendedRepair, RepairsRoundByRoundUntilTheCheckPasses) {
   EXPECT_NE(handler, std::string::npos) << undo;
 }
 
-// Where the repair cannot go on, it says why and the status tells a script which case it is.
+// Where the repair cannot go on, it says why, the status tells a script which case it is, and the
+// registry is as it was: a round that does not help, or whose write is refused, is taken back.
 TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
   struct Case {
     const char* name;
@@ -519,13 +532,22 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
        -1, false, "***** 검사 결과 -1 (서버 테스트 실패)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
       {"a repair that does not mend the result",
        [](RepairPc& pc) { pc.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered; }, 5, true,
-       "***** 수리한 뒤에도 검사 결과가 5 (프로토콜 모듈 등록 오류)로 같아 수리를 멈췄습니다."},
+       "***** 수리한 뒤에도 검사 결과가 5 (프로토콜 모듈 등록 오류)로 같아 수리를 멈췄습니다. 그 수리에서 바꾼 것은 "
+       "되돌렸습니다."},
+      {"a registration that is already what the repair writes",
+       [](RepairPc& pc) {
+         pc.WriteCoreRepair();
+         pc.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered;
+       },
+       15, false,
+       "***** 검사 결과 5 (프로토콜 모듈 등록 오류)의 레지스트리 등록은 이미 수리할 내용과 같아 아무것도 쓰지 "
+       "않았습니다. 모듈이 설치되고 등록되어 있지만 만들 수 없으니 클라이언트를 다시 설치하시기 바랍니다."},
       {"a write refused",
        [&](RepairPc& pc) {
          pc.UnregisterCore();
          pc.registry.DenyWrite(platform::kLocalMachine, coreKey + "\\ProgID");
        },
-       13, true, "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다."},
+       13, true, "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다. 그 수리에서 바꾼 것은 되돌렸습니다."},
       {"no undo file",
        [](RepairPc& pc) {
          pc.UnregisterCore();
@@ -536,8 +558,11 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
   for (const Case& c : cases) {
     RepairPc pc;
     c.breakIt(pc);
+    const std::string before = pc.registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes");
     std::string text;
     EXPECT_EQ(pc.Repair(&text), c.status) << c.name;
+    // Whatever stopped it, the repair leaves no write behind.
+    EXPECT_EQ(pc.registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes"), before) << c.name;
     EXPECT_EQ(pc.files.outputFiles.contains(pc.undoPath), c.undoFile) << c.name;
     if (!c.undoFile) {
       EXPECT_EQ(text.find(" [성공]\r\n"), std::string::npos) << c.name;  // nothing written
@@ -551,12 +576,19 @@ TEST_F(UnattendedRepair, ARefusedWriteIsNamedAndRecorded) {
   const std::string coreKey = "SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass);
   UnregisterCore();
   registry.DenyWrite(platform::kLocalMachine, coreKey + "\\ProgID");
+  const std::string before = registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes");
   std::string text;
   Json document;
   EXPECT_EQ(Repair(&text, &document), 13);
   EXPECT_NE(text.find("  -. HKEY_LOCAL_MACHINE\\" + coreKey + "\\ProgID [권한없슴]\r\n"), std::string::npos) << text;
-  EXPECT_EQ(Actions(document).back(), "createKey failed");
-  EXPECT_EQ(document["actions"].back()["error"], 5);
+  const std::vector<std::string> actions = Actions(document);
+  const auto refused = std::find(actions.begin(), actions.end(), "createKey failed");
+  ASSERT_NE(refused, actions.end());
+  EXPECT_EQ(document["actions"][refused - actions.begin()]["error"], 5);
+  // The round is taken back at once: what it created goes, what it replaced comes back.
+  EXPECT_EQ(std::vector<std::string>(refused + 1, actions.end()),
+            (std::vector<std::string>{"removeValue", "removeValue", "removeKey"}));
+  EXPECT_EQ(registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes"), before);
   // The refused key stood there already (its denial holds it): its parent is put back as it was.
   EXPECT_NE(UndoText().find("HKEY_LOCAL_MACHINE\\" + coreKey + "]\r\n"), std::string::npos) << UndoText();
 }
@@ -916,7 +948,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 740, 1359, 1460, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 740, 1359, 1460, 1639}));
 }
 
 // Whoever reads the usage, at a prompt or in a ticket, sees which release answered.
