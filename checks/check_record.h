@@ -27,6 +27,9 @@ struct ComponentRecord {
   std::optional<platform::FileVersion> registeredFileVersion;
   std::optional<ObjectTestOutcome> objectTest;
   std::optional<unsigned long> objectError;  // failed: the HRESULT; crashed: the exception code
+  // Whether a key of the registration that the check read was the user's own copy, in
+  // HKEY_CURRENT_USER\Software\Classes, which hides the machine's for that user; none when none was read.
+  std::optional<bool> perUserRegistration;
 
   // The version the row's report line shows and the core's build gate reads: the registered file's
   // when the registration was checked, else the found file's; 0.0.0.0 without one.
@@ -58,6 +61,7 @@ struct CheckRecord {
   std::optional<SystemFacts> system;
   std::optional<InstallFolderRecord> installFolder;
   std::optional<bool> protocolHandlerRegistered;
+  std::optional<bool> protocolHandlerPerUser;  // as ComponentRecord::perUserRegistration, for the handler keys
   std::optional<bool> killBitSet;
   std::array<ComponentRecord, kComponentCount> components;  // one per catalogue row, in row order
   ServerTestRecords serverTests;

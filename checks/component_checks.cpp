@@ -91,11 +91,16 @@ std::optional<CheckResult> LocateFile(CheckContext& ctx, const ComponentEntry& e
   return std::nullopt;
 }
 
-// Opens one key of a class registration for reading; reports the failure as the row's.
+// Opens one key of a class registration for reading, noting whose it is; reports the failure as the
+// row's.
 std::optional<CheckResult> OpenClassKey(CheckContext& ctx, const ComponentEntry& entry, const std::string& path,
-                                        platform::RegKey* key) {
+                                        platform::RegKey* key, ComponentRecord& component) {
   const long status = platform::OpenKey(ctx.registry, platform::kClassesRoot, path, platform::kKeyRead, key);
-  if (status == platform::kErrorSuccess) return std::nullopt;
+  if (status == platform::kErrorSuccess) {
+    component.perUserRegistration =
+        component.perUserRegistration.value_or(false) || platform::LivesInUserHive(ctx.registry, key->get());
+    return std::nullopt;
+  }
   const int level = entry.detailLevel + 1;
   ctx.report.AppendReportLine(level, path + "를 가져오는데 실패하였습니다.");
   ctx.report.AppendReportLine(level, entry.notRegistered);
@@ -104,14 +109,15 @@ std::optional<CheckResult> OpenClassKey(CheckContext& ctx, const ComponentEntry&
 }
 
 // Opens every class key and its server key, then reads the registered file from the path class.
-std::optional<CheckResult> ReadRegisteredPath(CheckContext& ctx, const ComponentEntry& entry, std::string* path) {
+std::optional<CheckResult> ReadRegisteredPath(CheckContext& ctx, const ComponentEntry& entry, std::string* path,
+                                              ComponentRecord& component) {
   platform::RegKey pathServerKey;
   for (const std::string_view classId : entry.classIds) {
     if (classId.empty()) break;
     const std::string classKeyPath = Concat(R"(CLSID\)", classId);
     platform::RegKey classKey, serverKey;
-    if (auto result = OpenClassKey(ctx, entry, classKeyPath, &classKey)) return result;
-    if (auto result = OpenClassKey(ctx, entry, Concat(classKeyPath + "\\", entry.serverKey), &serverKey)) {
+    if (auto result = OpenClassKey(ctx, entry, classKeyPath, &classKey, component)) return result;
+    if (auto result = OpenClassKey(ctx, entry, Concat(classKeyPath + "\\", entry.serverKey), &serverKey, component)) {
       return result;
     }
     if (classId == entry.pathClass) pathServerKey = std::move(serverKey);
@@ -134,7 +140,7 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
   ctx.report.AppendReportLine(level, entry.registryHeading);
 
   std::string registered;
-  if (const auto result = ReadRegisteredPath(ctx, entry, &registered)) {
+  if (const auto result = ReadRegisteredPath(ctx, entry, &registered, component)) {
     component.status = ComponentStatus::notRegistered;
     return result;
   }
@@ -198,7 +204,10 @@ std::optional<CheckResult> CheckComponent(CheckContext& ctx, std::size_t row) {
 
   const bool checkRegistration =
       entry.HasRegistration() && (!entry.gatedOnCoreBuild || ctx.record.components[kCoreRow].ShownVersion().build >= 2);
-  return checkRegistration ? CheckRegistration(ctx, entry, component) : CheckExistence(ctx, entry, component);
+  const std::optional<CheckResult> result =
+      checkRegistration ? CheckRegistration(ctx, entry, component) : CheckExistence(ctx, entry, component);
+  if (result && component.perUserRegistration == true) ReportPerUserRegistration(ctx.report, entry.detailLevel + 1);
+  return result;
 }
 
 }  // namespace

@@ -78,16 +78,20 @@ std::optional<CheckResult> CheckProtocolHandlers(CheckContext& ctx) {
       ReportErrorText(ctx, 1, status);
       return CheckResult::protocolHandlerBroken;
     }
+    const bool perUser = platform::LivesInUserHive(ctx.registry, key.get());
+    ctx.record.protocolHandlerPerUser = ctx.record.protocolHandlerPerUser.value_or(false) || perUser;
     std::string classId;
     status = platform::ReadStringValue(ctx.registry, key.get(), "CLSID", kValueBufferSize, &classId);
     if (status != platform::kErrorSuccess) {
       report.AppendReportLine(1, "등록이 잘못되어 있습니다.");
       ReportErrorText(ctx, 1, status);
+      if (perUser) ReportPerUserRegistration(report, 1);
       return CheckResult::protocolHandlerBroken;
     }
     report.AppendReportLine(1, "프로토콜 CLSID : " + classId);
     if (!platform::EqualsIgnoringCase(classId, kHttpWrapClassId)) {
       report.AppendReportLine(2, "프르토콜 CLSID 가 설정값과 다릅니다." + classId);
+      if (perUser) ReportPerUserRegistration(report, 2);
       return CheckResult::protocolHandlerBroken;
     }
   }

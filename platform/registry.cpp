@@ -29,6 +29,11 @@ long OpenSubkeyAt(Registry& registry, KeyHandle key, std::uint32_t index, std::u
   return status;
 }
 
+bool LivesInUserHive(Registry& registry, KeyHandle key) {
+  std::u16string location;
+  return registry.KeyLocation(key, &location) == kErrorSuccess && location.starts_with(u"\\REGISTRY\\USER\\");
+}
+
 long SetStringValue(Registry& registry, KeyHandle key, const std::string& name, const std::string& text) {
   return registry.SetValue(key, {Utf8ToUtf16(name), kRegSz, Utf16LeBytes(Utf8ToUtf16(text) + u'\0')});
 }

@@ -126,6 +126,11 @@ long CreateKey(Registry& registry, KeyHandle parent, const std::string& path, st
 long OpenSubkeyAt(Registry& registry, KeyHandle key, std::uint32_t index, std::uint32_t access, RegKey* child,
                   long* opened);
 
+// Whether the open key lives in a user's hive (\REGISTRY\USER\...): for a key opened through
+// HKEY_CLASSES_ROOT, a user's own classes, which hide the machine's for that user. False when its
+// place cannot be told.
+bool LivesInUserHive(Registry& registry, KeyHandle key);
+
 // Sets a REG_SZ value: the text (UTF-8) stored in UTF-16 with its terminating zero.
 long SetStringValue(Registry& registry, KeyHandle key, const std::string& name, const std::string& text);
 

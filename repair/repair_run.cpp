@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks/component_catalogue.h"
 #include "checks/verdict.h"
 #include "platform/error_codes.h"
 #include "platform/unicode.h"
@@ -65,12 +66,27 @@ bool RecordChanges(ReportLog& report, CheckRecord& record, std::span<const Regis
   return all;
 }
 
+// Whether the registration that the result blames was read, in part or whole, from the user's own
+// classes: the machine's, which the repair writes, stays hidden behind it for this user.
+bool BlamesPerUserRegistration(CheckResult result, const CheckRecord& record) {
+  if (result == CheckResult::protocolHandlerBroken) return record.protocolHandlerPerUser == true;
+  for (std::size_t row = 0; row < kComponentCount; ++row) {
+    const ComponentRecord& component = record.components[row];
+    if (ComponentCatalogue[row].registrationCode == result && component.status != ComponentStatus::ok &&
+        component.perUserRegistration == true) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Where a round with this result ends the repair; nothing when its repair is to be applied. tried
 // holds the results of the rounds that repaired: one that comes back was not mended. A round that
 // kept the kill bit for want of its undo file ends it there.
 std::optional<RepairRun::End> EndAfter(CheckResult result, const CheckRecord& record, std::set<CheckResult>& tried) {
   if (result == CheckResult::passed) return RepairRun::End::passed;
   if (record.UndoFileNotWritten()) return RepairRun::End::undoNotWritten;
+  if (BlamesPerUserRegistration(result, record)) return RepairRun::End::perUserRegistration;
   if (!tried.insert(result).second) return RepairRun::End::unchanged;
   if (RepairFileFor(result) == nullptr && result != CheckResult::killBitSet) return RepairRun::End::noRepair;
   return std::nullopt;
@@ -174,6 +190,12 @@ void ReportEnd(ReportLog& report, const RepairRun& run, bool repaired) {
       line = "***** 검사 결과 " + ResultText(*run.result) +
              "의 레지스트리 등록은 이미 수리할 내용과 같아 아무것도 쓰지 않았습니다. 모듈이 설치되고 "
              "등록되어 있지만 만들 수 없으니 클라이언트를 다시 설치하시기 바랍니다.";
+      break;
+    case RepairRun::End::perUserRegistration:
+      line = "***** 검사 결과 " + ResultText(*run.result) +
+             "의 등록에는 이 사용자만의 등록(HKEY_CURRENT_USER\\Software\\Classes)이 있어 컴퓨터 전체의 등록을 "
+             "가리므로, 컴퓨터 전체의 등록을 고쳐도 소용이 없어 수리하지 않았습니다. 이 사용자로 표준 사용자 "
+             "정리(/cleanup standard)를 실행한 뒤 다시 검사하시기 바랍니다.";
       break;
     case RepairRun::End::undoNotWritten:
       line = "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다.";

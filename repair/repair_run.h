@@ -19,6 +19,8 @@ struct RepairRun {
     noRepair,        // its result has no repair
     unchanged,       // a repair left a result that a round had before: it does not mend it, and is taken back
     alreadyRight,    // the registry holds all the repair would write: the fault is not in the registry
+    perUserRegistration,  // the registration at fault is the user's own copy, which hides the machine's
+                          // that the repair writes: nothing was written
     undoNotWritten,  // the undo file could not be written: nothing of that round was written
     writeFailed,     // a write was refused: the round is taken back
   };

@@ -51,7 +51,8 @@ Json ComponentJson(const ComponentEntry& entry, const ComponentRecord& component
           {"registeredFileVersion", VersionJson(component.registeredFileVersion)},
           {"objectTest", component.objectTest ? Json(kObjectTestNames[static_cast<std::size_t>(*component.objectTest)])
                                                : Json(nullptr)},
-          {"objectError", std::move(error)}};
+          {"objectError", std::move(error)},
+          {"perUserRegistration", Value(component.perUserRegistration)}};
 }
 
 Json FindingsJson(const CheckRecord& check) {
@@ -93,6 +94,7 @@ Json FindingsJson(const CheckRecord& check) {
           {"volumeSerial", Value(volumeSerial)},
           {"installFolder", std::move(installFolder)},
           {"protocolHandlerRegistered", Value(check.protocolHandlerRegistered)},
+          {"protocolHandlerPerUser", Value(check.protocolHandlerPerUser)},
           {"killBitSet", Value(check.killBitSet)},
           {"components", std::move(components)},
           {"serverTests", std::move(serverTests)},

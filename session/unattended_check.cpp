@@ -47,6 +47,9 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                        "다른 실행이 레지스트리를 바꾸고 있어 아무것도 하지 않음"},
                                       {StatusOf(ExitStatus::registryAlreadyRight),
                                        "레지스트리 등록은 이미 올바름: 모듈을 만들 수 없어 클라이언트 재설치 필요"},
+                                      {StatusOf(ExitStatus::perUserRegistration),
+                                       "사용자만의 등록이 컴퓨터 전체의 등록을 가려 수리하지 않음: 그 사용자로 "
+                                       "/cleanup standard 필요"},
                                       {StatusOf(ExitStatus::elevationRequired),
                                        "관리자 권한이 없어 레지스트리를 수리하지 않음"},
                                       {StatusOf(ExitStatus::runBrokenOff), "예기치 않은 오류로 검사 중단"},
@@ -268,6 +271,8 @@ int UnattendedRun::RunRepair(std::string* failure) {
         return run.takenBack == false ? StatusOf(ExitStatus::repairWriteFailed) : CodeOf(*run.result);
       case RepairRun::End::alreadyRight:
         return StatusOf(ExitStatus::registryAlreadyRight);
+      case RepairRun::End::perUserRegistration:
+        return StatusOf(ExitStatus::perUserRegistration);
       case RepairRun::End::undoNotWritten:
         return StatusOf(ExitStatus::undoFileNotWritten);
       case RepairRun::End::writeFailed:

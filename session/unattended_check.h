@@ -49,6 +49,7 @@ enum class ExitStatus : int {
                             // whole; its undo file restores the rest
   registryBusy = 14,        // another run held the registry lock for the whole time limit; nothing changed
   registryAlreadyRight = 15,  // the registry holds all the repair writes, yet the check fails: nothing changed
+  perUserRegistration = 16,   // the registration at fault is the user's own copy: the repair changed nothing
   elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair without administrator rights changed nothing
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
   timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that

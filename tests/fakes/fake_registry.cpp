@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/unicode.h"
 
 using namespace platform;
@@ -41,14 +42,16 @@ FakeRegistry::FakeRegistry() {
 
 }
 
-// HKEY_CLASSES_ROOT shows the machine's classes.
 std::string FakeRegistry::MachineClassesPath(const std::string& path) {
   return path.empty() ? std::string(kMachineClasses) : std::string(kMachineClasses) + "\\" + path;
 }
 
 long FakeRegistry::Lookup(KeyHandle handle, const std::string& path, std::shared_ptr<Key>* key) const {
   if (handle == kClassesRoot) {
+    // HKEY_CLASSES_ROOT merges the user's classes over the machine's, key by key: a key that the
+    // user's classes hold hides the machine's.
     if (!path.empty() && path.front() == '\\') return kErrorBadPathname;
+    if (Lookup(kCurrentUser, MachineClassesPath(path), key) == kErrorSuccess) return kErrorSuccess;
     return Lookup(kLocalMachine, MachineClassesPath(path), key);
   }
   const auto root = m_roots.find(handle);
@@ -190,6 +193,11 @@ long FakeRegistry::KeyLocation(KeyHandle key, std::u16string* location) {
     const auto named = std::find_if(at->parent->subkeys.begin(), at->parent->subkeys.end(),
                                     [&](const auto& child) { return child.second.get() == at; });
     path.insert(0, "\\" + named->first);
+  }
+  // The user's classes are a hive of their own, which HKEY_CURRENT_USER\Software\Classes links to.
+  const std::string userClasses = std::string(R"(\REGISTRY\USER\)") + kUserSid + "\\" + std::string(kMachineClasses);
+  if (path.size() >= userClasses.size() && EqualsIgnoringCase(path.substr(0, userClasses.size()), userClasses)) {
+    path = std::string(R"(\REGISTRY\USER\)") + kUserSid + "_Classes" + path.substr(userClasses.size());
   }
   *location = platform::Utf8ToUtf16(path);
   return kErrorSuccess;

@@ -11,8 +11,10 @@
 // to case, subkeys enumerate sorted, a handle that is not open gives 6, and a handle whose key was
 // deleted meanwhile gives 1018. A key's last-write time is a counter that every value set and every
 // subkey created or deleted below it moves on. The wide calls (ValueAt, KeyLocation) read names as UTF-8; values
-// enumerate sorted like subkeys. Keys live at \REGISTRY\MACHINE and \REGISTRY\USER\<kUserSid>;
-// HKEY_CLASSES_ROOT is HKEY_LOCAL_MACHINE\SOFTWARE\Classes.
+// enumerate sorted like subkeys. Keys live at \REGISTRY\MACHINE and \REGISTRY\USER\<kUserSid>, the user's
+// classes at \REGISTRY\USER\<kUserSid>_Classes. HKEY_CLASSES_ROOT reads a key from the user's classes
+// (HKEY_CURRENT_USER\SOFTWARE\Classes) where they hold it, else from HKEY_LOCAL_MACHINE\SOFTWARE\Classes;
+// keys created through it go to the machine's.
 // It has one view: the 64-bit view's flag in an access changes nothing.
 class FakeRegistry final : public platform::Registry {
 public:

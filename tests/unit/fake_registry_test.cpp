@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <tuple>
+
 #include "fakes/fake_scratch_tree.h"
+#include "platform/unicode.h"
 #include "registry_cases.h"
 
 namespace {
@@ -51,6 +56,30 @@ TEST(FakeRegistryTest, DeniedKeyRefusesOpenAndDeleteYetStaysListed) {
   EXPECT_FALSE(child);
   parent.Close();
   EXPECT_EQ(registry.OpenHandles(), 0);
+}
+
+// HKEY_CLASSES_ROOT reads each key from the user's classes where they hold it, and names it there.
+TEST(FakeRegistryTest, TheUsersClassesHideTheMachinesKeyByKey) {
+  FakeRegistry registry;
+  registry.SetString(kClassesRoot, "CLSID\\{X}\\InprocServer32", "", "machine");
+  registry.SetString(kClassesRoot, "CLSID\\{X}", "", "machine");
+  registry.SetString(kCurrentUser, "Software\\Classes\\CLSID\\{X}", "", "user");
+  for (const auto& [path, text, location] : {
+           std::tuple{"CLSID\\{X}", "user", std::string(R"(\REGISTRY\USER\)") + FakeRegistry::kUserSid + "_Classes\\CLSID\\{X}"},
+           std::tuple{"CLSID\\{X}\\InprocServer32", "machine",
+                      std::string(R"(\REGISTRY\MACHINE\SOFTWARE\Classes\CLSID\{X}\InprocServer32)")},
+       }) {
+    SCOPED_TRACE(path);
+    RegKey key;
+    ASSERT_EQ(OpenKey(registry, kClassesRoot, path, kKeyRead, &key), kErrorSuccess);
+    std::string value;
+    ASSERT_EQ(ReadStringValue(registry, key.get(), "", 256, &value), kErrorSuccess);
+    EXPECT_EQ(value, text);
+    std::u16string named;
+    ASSERT_EQ(registry.KeyLocation(key.get(), &named), kErrorSuccess);
+    EXPECT_EQ(Utf16ToUtf8(named), location);
+    EXPECT_EQ(LivesInUserHive(registry, key.get()), std::string_view(text) == "user");
+  }
 }
 
 TEST(FakeRegistryTest, CountsHandlesUntilClosedOnce) {

@@ -95,6 +95,7 @@ TEST_F(ReportDocument, HoldsTheRunItsFindingsAndEveryLineOfTheReport) {
   EXPECT_EQ(found["volumeSerial"], "1C2D3E4F");
   EXPECT_EQ(found["installFolder"], Json({{"path", client::kInstallDir}, {"exists", true}}));
   EXPECT_EQ(found["protocolHandlerRegistered"], true);
+  EXPECT_EQ(found["protocolHandlerPerUser"], false);
   EXPECT_EQ(found["killBitSet"], false);
   EXPECT_FALSE(found.contains("repairFiles"));
   ASSERT_EQ(found["components"].size(), kComponentCount);
@@ -105,7 +106,8 @@ TEST_F(ReportDocument, HoldsTheRunItsFindingsAndEveryLineOfTheReport) {
                                           {"fileVersion", "7.0.2.0"},
                                           {"registeredFileVersion", "7.0.2.0"},
                                           {"objectTest", "created"},
-                                          {"objectError", nullptr}}));
+                                          {"objectError", nullptr},
+                                          {"perUserRegistration", false}}));
   // Kept without a registration: found and its version read, no object to create.
   EXPECT_EQ(found["components"][3]["status"], "ok");
   EXPECT_EQ(found["components"][3]["fileVersion"], "7.0.0.1");
@@ -238,25 +240,27 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{"NotRegisteredKeepsTheFoundFilesVersion", RemoveCoreRegistration,
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"notRegistered\", " + kCoreFound +
-                              R"(, "registeredPath": null, "registeredFileVersion": null, "objectTest": null, "objectError": null})"},
+                              R"(, "registeredPath": null, "registeredFileVersion": null, "objectTest": null, "objectError": null,
+                                  "perUserRegistration": false})"},
         ComponentCase{"ObjectFailed",
                       [](ClientFixture& f) { f.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered; },
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectFailed\", " + kCoreFound + ", " + kCoreRegistered +
-                              R"(, "objectTest": "failed", "objectError": "0x80040154"})"},
+                              R"(, "objectTest": "failed", "objectError": "0x80040154", "perUserRegistration": false})"},
         ComponentCase{"ObjectCrashed", [](ClientFixture& f) { f.com.crashes[client::kCoreClass] = 0xC0000005; },
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectCrashed\", " + kCoreFound + ", " + kCoreRegistered +
-                              R"(, "objectTest": "crashed", "objectError": "0xC0000005"})"},
+                              R"(, "objectTest": "crashed", "objectError": "0xC0000005", "perUserRegistration": false})"},
         ComponentCase{"ObjectHung", [](ClientFixture& f) { f.com.hangs = {client::kCoreClass}; },
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectHung\", " + kCoreFound + ", " + kCoreRegistered +
-                              R"(, "objectTest": "hung", "objectError": null})"},
+                              R"(, "objectTest": "hung", "objectError": null, "perUserRegistration": false})"},
         ComponentCase{"FileMissing",
                       [](ClientFixture& f) { f.files.RemoveFile(client::kInstallDir + R"(\VeltoraWebCore.dll)"); },
                       CheckResult::notInstalled, 2,
                       R"({"status": "fileMissing", "foundPath": null, "fileVersion": null, "registeredPath": null,
-                          "registeredFileVersion": null, "objectTest": null, "objectError": null})"},
+                          "registeredFileVersion": null, "objectTest": null, "objectError": null,
+                          "perUserRegistration": null})"},
         ComponentCase{"RegisteredFileMissing",
                       [](ClientFixture& f) {
                         f.Register(client::kCoreClass, "InprocServer32",
@@ -265,11 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckResult::notInstalled, 2,
                       "{\"status\": \"fileMissing\", " + kCoreFound + R"(, "registeredPath": ")" +
                               kOldCoreDll +
-                              R"(", "registeredFileVersion": null, "objectTest": null, "objectError": null})"},
+                              R"(", "registeredFileVersion": null, "objectTest": null, "objectError": null,
+                                  "perUserRegistration": false})"},
         ComponentCase{"ExistenceOnlyOk", [](ClientFixture&) {}, CheckResult::passed, 6,
                       R"({"status": "ok", "foundPath": "C:\\Program Files\\Veltora\\CALYRA Web 7.0\\Uninst.exe",
                           "fileVersion": "3.1.40000.65535", "registeredPath": null, "registeredFileVersion": null,
-                          "objectTest": "existenceOnly", "objectError": null})"}),
+                          "objectTest": "existenceOnly", "objectError": null, "perUserRegistration": null})"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ReportDocument, ARequestThatFailedHasNoStatus) {

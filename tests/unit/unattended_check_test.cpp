@@ -432,10 +432,10 @@ struct RepairPc : ClientFixture {
   // The core's registration as its repair writes it.
   void WriteCoreRepair() {
     const RepairFile& file = *RepairFileFor(CheckResult::protocolModuleNotRegistered);
-    CheckRecord record;
-    record.components[*file.component].foundPath = client::kInstallDir + R"(\VeltoraWebCore.dll)";
+    CheckRecord state;
+    state.components[*file.component].foundPath = client::kInstallDir + R"(\VeltoraWebCore.dll)";
     RepairChanges changes;
-    ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, record), &changes), 0);
+    ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, state), &changes), 0);
     ApplyRepair(registry, changes);
   }
 
@@ -571,6 +571,55 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
   }
 }
 
+// A key of the client's registration in the user's own classes hides the machine's for that user:
+// the check says so, the document records it, and the repair, which writes the machine's, writes
+// nothing and says what must go. A sound copy of the user's is recorded and passes.
+TEST_F(UnattendedRepair, AUsersOwnRegistrationIsNotRepairedInTheMachines) {
+  const std::string userClasses = R"(SOFTWARE\Classes\)";
+  const struct {
+    const char* name;
+    std::function<void(RepairPc&)> copy;
+    int status;
+    const char* finding;  // the document's field, as a JSON pointer
+  } cases[] = {
+      {"the core's class without its server path",
+       [&](RepairPc& pc) {
+         pc.registry.CreateKey(platform::kCurrentUser, userClasses + client::ServerKey(client::kCoreClass, "InprocServer32"));
+       },
+       16, "/findings/components/2/perUserRegistration"},
+      {"a handler key naming another class",
+       [&](RepairPc& pc) {
+         pc.registry.SetString(platform::kCurrentUser, userClasses + client::kHandlerKey, "CLSID", "{00000000-0000-0000-0000-000000000000}");
+       },
+       16, "/findings/protocolHandlerPerUser"},
+      {"a sound copy",
+       [&](RepairPc& pc) {
+         pc.registry.SetString(platform::kCurrentUser, userClasses + client::ServerKey(client::kCoreClass, "InprocServer32"), "",
+                               client::kInstallDir + R"(\VeltoraWebCore.dll)");
+       },
+       0, "/findings/components/2/perUserRegistration"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepairPc pc;
+    c.copy(pc);
+    const std::string machineBefore = pc.registry.TreeText(platform::kLocalMachine, "SOFTWARE");
+    const std::string userBefore = pc.registry.TreeText(platform::kCurrentUser, "SOFTWARE");
+    std::string text;
+    Json document;
+    EXPECT_EQ(pc.Repair(&text, &document), c.status);
+    EXPECT_EQ(document.at(Json::json_pointer(c.finding)), true);
+    EXPECT_EQ(pc.registry.TreeText(platform::kLocalMachine, "SOFTWARE"), machineBefore);
+    EXPECT_EQ(pc.registry.TreeText(platform::kCurrentUser, "SOFTWARE"), userBefore);
+    EXPECT_FALSE(pc.files.outputFiles.contains(pc.undoPath));
+    const bool shadowed = c.status == 16;
+    EXPECT_EQ(text.find("이 등록에는 이 사용자만의 등록(HKEY_CURRENT_USER\\Software\\Classes)이 있어") != std::string::npos,
+              shadowed)
+        << text;
+    EXPECT_EQ(text.find("컴퓨터 전체의 등록을 고쳐도 소용이 없어 수리하지 않았습니다.") != std::string::npos, shadowed) << text;
+  }
+}
+
 // The refused write is named with its tag, and the undo file holds what the writes before it changed.
 TEST_F(UnattendedRepair, ARefusedWriteIsNamedAndRecorded) {
   const std::string coreKey = "SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass);
@@ -679,8 +728,9 @@ TEST(RegistryLockTest, ARunThatDoesNotGetTheLockChangesNothing) {
     pc.UnregisterCore();
     pc.registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
     pc.registry.CreateKey(platform::kCurrentUser, addOnKey);
+    // The client's keys of this user outside the classes, whose copies would hide the machine's.
     for (const std::string& key : KeysOf(kStandardUserCleanup.list)) {
-      pc.registry.SetString(kStandardUserCleanup.list.root, key, "", "x");
+      if (!key.starts_with(R"(SOFTWARE\Classes)")) pc.registry.SetString(kStandardUserCleanup.list.root, key, "", "x");
     }
     pc.system.registryLockBusy = c.busy;
     if (c.arguments.empty()) {
@@ -948,7 +998,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 740, 1359, 1460, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 740, 1359, 1460, 1639}));
 }
 
 // Whoever reads the usage, at a prompt or in a ticket, sees which release answered.

@@ -321,7 +321,10 @@ TEST_F(UndoCleanupTest, ADenialHalfwayLeavesEveryRemovedKeyInTheFile) {
   for (const std::string& key : keys) {
     EXPECT_EQ(f.registry.KeyExists(kCurrentUser, key), key == denied) << key;
     EXPECT_FALSE(f.registry.KeyExists(kCurrentUser, key + R"(\Below)")) << key;
-    const std::u16string path = u"[HKEY_CURRENT_USER\\" + std::u16string(key.begin(), key.end());
+    // The user's classes are a hive of their own: the script names them as HKEY_CURRENT_USER shows them.
+    std::string named = key;
+    if (named.starts_with(R"(SOFTWARE\Classes)")) named.replace(0, 8, "Software");
+    const std::u16string path = u"[HKEY_CURRENT_USER\\" + std::u16string(named.begin(), named.end());
     EXPECT_NE(text.find(path + u"]\r\n@=\"Installed\"\r\n"), std::u16string::npos) << key;
     EXPECT_NE(text.find(path + u"\\Below]\r\n\"Count\"=dword:00000001\r\n"), std::u16string::npos) << key;
   }
