@@ -30,6 +30,17 @@ public:
   virtual long Flush() = 0;
 };
 
+// Whether a folder may hold what a run as SYSTEM or an administrator writes and later reads or has
+// imported: no one else may have made it, be able to change what is in it, or have pointed it
+// elsewhere.
+enum class FolderTrust {
+  trusted,         // a folder owned by SYSTEM or the administrators that only they may change
+  reparsePoint,    // a junction or link: it leads where its maker chose
+  notFolder,       // a file of that name
+  foreignOwner,    // another account made it, or owns it
+  othersMayWrite,  // its permissions let another account create, change or delete in it
+};
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -62,6 +73,16 @@ public:
   // GetFullPathNameW: the path from the drive on, as the current folder completes it; nothing when
   // it fails.
   virtual std::optional<std::string> FullPath(const std::string& path) = 0;
+  // What is at path, by GetFileAttributesW and the owner and permissions of GetNamedSecurityInfoW,
+  // without following a link: the platform's error code (2 or 3 when there is nothing), 0 with
+  // *trust set.
+  virtual long ReadFolderTrust(const std::string& path, FolderTrust* trust) = 0;
+  // CreateDirectoryW owned by the administrators, whose permissions give SYSTEM and the
+  // administrators every right and no one else any, inherited by all made in it and by nothing from
+  // its parent: the platform's error code (183 when something is there), 0 on success.
+  virtual long CreateProtectedFolder(const std::string& path) = 0;
+  // SetCurrentDirectoryW: the folder that names without a folder are completed with.
+  virtual long SetCurrentFolder(const std::string& path) = 0;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "repair/registry_lock.h"
 #include "repair/registry_repair.h"
 #include "session/run_summary.h"
+#include "session/work_folder.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ CommandLine OfMode(CommandLine::Mode mode) {
   return command;
 }
 
-constexpr std::string_view kOptions[] = {"/out", "/json", "/timeout"};
+constexpr std::string_view kOptions[] = {"/out", "/json", "/timeout", "/workfolder"};
 constexpr std::string_view kVerifyOnly = "/verifyonly";  // an option without a value
 
 // A time limit as given: whole seconds in digits alone, from 1 to the longest.
@@ -50,8 +51,10 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                       {StatusOf(ExitStatus::perUserRegistration),
                                        "사용자만의 등록이 컴퓨터 전체의 등록을 가려 수리하지 않음: 그 사용자로 "
                                        "/cleanup standard 필요"},
+                                      {StatusOf(ExitStatus::workFolderNotReady),
+                                       "작업 폴더(/workfolder)를 안전하게 준비하지 못해 아무것도 하지 않음"},
                                       {StatusOf(ExitStatus::elevationRequired),
-                                       "관리자 권한이 없어 레지스트리를 수리하지 않음"},
+                                       "관리자 권한이 없어 레지스트리를 수리하거나 작업 폴더를 준비하지 않음"},
                                       {StatusOf(ExitStatus::runBrokenOff), "예기치 않은 오류로 검사 중단"},
                                       {StatusOf(ExitStatus::timedOut), "제한 시간 초과로 검사나 정리 중단"},
                                       {StatusOf(ExitStatus::badArguments), "잘못된 인자"},
@@ -64,9 +67,10 @@ std::string UsageText() {
   std::string text =
       "MendrelDiag " DIAG_VERSION "\r\n"
       "\r\n"
-      "사용법: MendrelDiag.exe [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초]]\r\n"
-      "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초]\r\n"
-      "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초]\r\n"
+      "사용법: MendrelDiag.exe [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초] "
+      "[/workfolder 폴더]]\r\n"
+      "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+      "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
       "\r\n"
       "인자 없이 실행하면 검사 창을 엽니다.\r\n"
       "\r\n"
@@ -84,7 +88,11 @@ std::string UsageText() {
       "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
       "/timeout 초 : 검사나 정리의 제한 시간(1~86400초, 기본 600초)입니다. "
       "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다.\r\n"
-      "/verifyonly, /out, /json, /timeout 은 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
+      "/workfolder 폴더 : 관리자나 SYSTEM으로 실행하는 배포 도구의 작업 폴더입니다(예: %ProgramData%\\MendrelDiag). "
+      "링크이거나 다른 계정이 만들었거나 다른 계정도 쓸 수 있는 폴더는 옆으로 옮기고, SYSTEM과 Administrators만 쓸 수 "
+      "있는 폴더를 새로 만들어 현재 폴더로 삼습니다. 파일 이름만 준 /out, /json 과 레지스트리 파일, 백업 파일이 "
+      "그 안에 만들어집니다.\r\n"
+      "/verifyonly, /out, /json, /timeout, /workfolder 는 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
       "/? : 이 도움말을 표시합니다.\r\n"
       "\r\n"
       "종료 코드 :\r\n";
@@ -153,6 +161,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       command.outPath = value;
     } else if (*known == "/json") {
       command.jsonPath = value;
+    } else if (*known == "/workfolder") {
+      command.workFolder = value;
     } else {
       const std::optional<unsigned> seconds = SecondsOf(value);
       if (!seconds) return invalid;
@@ -172,15 +182,25 @@ UnattendedRun::UnattendedRun(const platform::Ports& ports, const CommandLine& co
       m_limit(command.timeoutSeconds) {}
 
 int UnattendedRun::Run(std::string* failure) {
-  m_status = RunCommand(failure);
+  std::string notice;
+  m_status = RunCommand(&notice, failure);
+  if (!notice.empty()) *failure = failure->empty() ? notice : notice + "\r\n" + *failure;
   return m_status;
 }
 
-int UnattendedRun::RunCommand(std::string* failure) {
-  // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway.
-  if (m_command.mode == CommandLine::Mode::repair && RepairNeedsElevation(m_ports.system)) {
-    *failure = "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다.";
+int UnattendedRun::RunCommand(std::string* notice, std::string* failure) {
+  // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway. A working
+  // folder made by a user would be that user's.
+  const bool repair = m_command.mode == CommandLine::Mode::repair;
+  if ((repair || !m_command.workFolder.empty()) && RepairNeedsElevation(m_ports.system)) {
+    *failure = repair ? "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다."
+                      : "***** 작업 폴더(/workfolder)는 관리자 권한으로 준비해야 합니다. 아무것도 하지 않았습니다.";
     return StatusOf(ExitStatus::elevationRequired);
+  }
+  if (!m_command.workFolder.empty()) {
+    const WorkFolder folder = PrepareWorkFolder(m_ports.files, m_ports.system, m_command.workFolder);
+    *notice = WorkFolderNotice(folder, m_command.workFolder, m_ports.system);
+    if (folder.status != 0) return StatusOf(ExitStatus::workFolderNotReady);
   }
   // Runs that may change the registry take turns, so that an undo file never holds another run's
   // writes: the lock is waited for within the time limit, on this thread, which lets go of it when

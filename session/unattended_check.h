@@ -31,6 +31,7 @@ struct CommandLine {
   std::string jsonPath;  // empty: no JSON document
   unsigned timeoutSeconds = kDefaultTimeoutSeconds;
   bool verifyOnly = false;  // /check /verifyonly: the check changes nothing and writes no repair file
+  std::string workFolder;   // /workfolder: the fleet's working folder, made safe and current first
 };
 
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.
@@ -50,7 +51,9 @@ enum class ExitStatus : int {
   registryBusy = 14,        // another run held the registry lock for the whole time limit; nothing changed
   registryAlreadyRight = 15,  // the registry holds all the repair writes, yet the check fails: nothing changed
   perUserRegistration = 16,   // the registration at fault is the user's own copy: the repair changed nothing
-  elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair without administrator rights changed nothing
+  workFolderNotReady = 17,    // /workfolder could not be made safe or current: nothing was checked or changed
+  elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair or a working folder without administrator
+                            // rights: nothing was checked or changed
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
   timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that
   badArguments = 1639,   // ERROR_INVALID_COMMAND_LINE
@@ -128,7 +131,8 @@ public:
   const DiagSession& Session() const { return m_session; }
 
 private:
-  int RunCommand(std::string* failure);
+  // notice: what the caller hears even of a run that went well (a working folder moved aside).
+  int RunCommand(std::string* notice, std::string* failure);
   int RunCheck(std::string* failure);
   int RunCleanup(std::string* failure);
   int RunRepair(std::string* failure);

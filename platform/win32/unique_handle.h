@@ -75,5 +75,7 @@ using unique_kernel_handle = unique_handle<HANDLE, &CloseHandle>;  // processes,
 using unique_find = unique_handle<HANDLE, &FindClose, kInvalidHandleValue>;    // FindFirstFileW
 using unique_hglobal = unique_handle<HGLOBAL, &GlobalFree>;
 using unique_clipboard = unique_call<&CloseClipboard>;  // given OpenClipboard's success
+inline void FreeLocal(HLOCAL memory) { LocalFree(memory); }
+using unique_local = unique_handle<HLOCAL, &FreeLocal>;  // what the security calls allocate
 
 }  // namespace platform::win32

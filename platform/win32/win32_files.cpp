@@ -2,6 +2,9 @@
 
 #include <io.h>
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +20,33 @@ namespace {
 using unique_created_file = unique_handle<const wchar_t*, &DeleteFileW>;
 
 void FreeHeapBlock(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+
+// The accounts a folder for the runs of administrators and SYSTEM may belong to.
+bool IsAdministrative(PSID sid) {
+  return IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
+}
+
+// Whether an entry of the permissions that applies to the folder lets another account in: to create,
+// change or delete what is in it, or change the folder itself. Entries of kinds other than allowed
+// and denied count as letting in, as nothing here can tell what they allow.
+bool OthersMayWrite(PACL dacl) {
+  constexpr ACCESS_MASK kChanging = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                                    FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+  if (dacl == nullptr) return true;  // no permissions at all: everyone may do everything
+  for (DWORD index = 0; index < dacl->AceCount; ++index) {
+    void* entry = nullptr;
+    if (!GetAce(dacl, index, &entry)) return true;
+    const auto* header = static_cast<const ACE_HEADER*>(entry);
+    if (header->AceType == ACCESS_DENIED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0) continue;
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return true;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if ((allowed->Mask & kChanging) != 0 && !IsAdministrative(&allowed->SidStart)) return true;
+  }
+  return false;
+}
+
+// SYSTEM and the administrators, every right, for the folder and all made in it; nothing inherited.
+constexpr wchar_t kProtectedFolderRights[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 using unique_heap_block = unique_handle<void*, &FreeHeapBlock>;
 
 class Win32OutputFile final : public OutputFile {
@@ -141,6 +171,53 @@ std::optional<std::string> Win32FileSystem::FullPath(const std::string& path) {
   if (length == 0 || length >= size) return std::nullopt;
   full.resize(length);
   return Utf8(full);
+}
+
+long Win32FileSystem::ReadFolderTrust(const std::string& path, FolderTrust* trust) {
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    *trust = FolderTrust::reparsePoint;
+    return 0;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    *trust = FolderTrust::notFolder;
+    return 0;
+  }
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  unique_local descriptor;
+  if (const DWORD status = GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
+                                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                                 nullptr, &dacl, nullptr, descriptor.put())) {
+    return static_cast<long>(status);
+  }
+  *trust = owner == nullptr || !IsAdministrative(owner) ? FolderTrust::foreignOwner
+           : OthersMayWrite(dacl)                       ? FolderTrust::othersMayWrite
+                                                        : FolderTrust::trusted;
+  return 0;
+}
+
+long Win32FileSystem::CreateProtectedFolder(const std::string& path) {
+  // The owner is named: a process's default owner may be its user rather than the administrators.
+  for (const std::wstring rights : {std::wstring(L"O:BA") + kProtectedFolderRights, std::wstring(kProtectedFolderRights)}) {
+    unique_local descriptor;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rights.c_str(), SDDL_REVISION_1, descriptor.put(),
+                                                              nullptr)) {
+      return GetLastError();
+    }
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
+    if (CreateDirectoryW(Wide(path).c_str(), &security)) return 0;
+    // A token that may not make the administrators an owner makes itself one: SYSTEM's, or an
+    // administrator's, both fit.
+    if (GetLastError() != ERROR_INVALID_OWNER) return GetLastError();
+  }
+  return ERROR_INVALID_OWNER;
+}
+
+long Win32FileSystem::SetCurrentFolder(const std::string& path) {
+  return SetCurrentDirectoryW(Wide(path).c_str()) ? 0 : GetLastError();
 }
 
 }  // namespace platform::win32

@@ -16,6 +16,9 @@ public:
   long Read(const std::string& path, std::string* bytes) override;
   long Delete(const std::string& path) override;
   std::optional<std::string> FullPath(const std::string& path) override;
+  long ReadFolderTrust(const std::string& path, FolderTrust* trust) override;
+  long CreateProtectedFolder(const std::string& path) override;
+  long SetCurrentFolder(const std::string& path) override;
 };
 
 }  // namespace platform::win32

@@ -17,9 +17,6 @@
 namespace platform::win32 {
 namespace {
 
-void FreeLocal(HLOCAL memory) { LocalFree(memory); }
-using unique_local = unique_handle<HLOCAL, &FreeLocal>;
-
 // The first call tells the size with the terminating zero, or succeeds for an empty name.
 std::optional<std::string> ComputerNameEx(COMPUTER_NAME_FORMAT format) {
   DWORD size = 0;

@@ -137,8 +137,30 @@ long FakeFileSystem::MoveReplacing(const std::string& from, const std::string& t
 }
 
 long FakeFileSystem::MoveNew(const std::string& from, const std::string& to) {
-  if (outputFiles.contains(to) || FindFile(to)) return platform::kErrorAlreadyExists;
+  if (outputFiles.contains(to) || FindFile(to) || folderTrust.contains(to)) return platform::kErrorAlreadyExists;
+  if (const auto folder = folderTrust.find(from); folder != folderTrust.end()) {
+    if (const auto error = moveErrors.find(to); error != moveErrors.end()) return error->second;
+    folderTrust[to] = folder->second;
+    folderTrust.erase(from);
+    return 0;
+  }
   return MoveReplacing(from, to);
+}
+
+long FakeFileSystem::ReadFolderTrust(const std::string& path, platform::FolderTrust* trust) {
+  if (const auto error = folderTrustErrors.find(path); error != folderTrustErrors.end()) return error->second;
+  const auto folder = folderTrust.find(path);
+  if (folder == folderTrust.end()) return kNoEntry;
+  *trust = folder->second;
+  return 0;
+}
+
+long FakeFileSystem::CreateProtectedFolder(const std::string& path) {
+  if (const auto error = createErrors.find(path); error != createErrors.end()) return error->second;
+  if (folderTrust.contains(path)) return platform::kErrorAlreadyExists;
+  folderTrust[path] = platform::FolderTrust::trusted;
+  AddFolder(path);
+  return 0;
 }
 
 long FakeFileSystem::Read(const std::string& path, std::string* bytes) {

@@ -34,6 +34,11 @@ struct FakeFileSystem final : platform::FileSystem {
     std::size_t stored = std::numeric_limits<std::size_t>::max();  // at most this many bytes
   };
   std::deque<WriteAnswer> writeAnswers;
+  // Folders whose owner and permissions ReadFolderTrust tells, by their paths as given; the ones that
+  // CreateProtectedFolder made are trusted. MoveNew moves them too.
+  std::map<std::string, platform::FolderTrust> folderTrust;
+  // ReadFolderTrust answers this code for a path, instead of 2 for one it does not know.
+  std::map<std::string, long> folderTrustErrors;
   // How often ReadVersion read each file, by its path in lower case.
   std::map<std::string, int> versionReads;
 
@@ -56,6 +61,13 @@ struct FakeFileSystem final : platform::FileSystem {
     if (path.find_first_of("\\:") != std::string::npos) return path;
     if (currentFolder.empty()) return std::nullopt;
     return currentFolder + "\\" + path;
+  }
+  long ReadFolderTrust(const std::string& path, platform::FolderTrust* trust) override;
+  // Answers createErrors for the path.
+  long CreateProtectedFolder(const std::string& path) override;
+  long SetCurrentFolder(const std::string& path) override {
+    currentFolder = path;
+    return 0;
   }
 
 private:

@@ -421,6 +421,74 @@ TEST_F(UnattendedCheck, VerifyOnlyChangesNothingAndSaysWhatTheCheckWouldDo) {
   }
 }
 
+// A fleet engine's working folder is the program's own before anything is written there: whatever
+// stood there that another account could have made, changed or pointed elsewhere is moved aside,
+// never written into, and a protected folder takes its place; where that cannot be done, nothing
+// runs.
+TEST(WorkFolderTest, AnUntrustedFolderIsMovedAsideAndNothingIsWrittenThrough) {
+  using platform::FolderTrust;
+  const std::string folder = R"(C:\ProgramData\MendrelDiag)";
+  const std::string aside = folder + ".untrusted-20261210-090507";
+  const struct {
+    const char* name;
+    std::function<void(ClientFixture&)> arrange;
+    int status;
+    const char* notice;  // a part of what standard error says; "" for nothing
+  } cases[] = {
+      {"missing", [](ClientFixture&) {}, 0, ""},
+      {"ours", [&](ClientFixture& pc) { pc.files.folderTrust[folder] = FolderTrust::trusted; }, 0, ""},
+      {"a junction", [&](ClientFixture& pc) { pc.files.folderTrust[folder] = FolderTrust::reparsePoint; }, 0,
+       "다른 곳을 가리키는 링크(junction)였습니다. 그 안의 파일을 믿을 수 없어 "},
+      {"a file", [&](ClientFixture& pc) { pc.files.folderTrust[folder] = FolderTrust::notFolder; }, 0,
+       "폴더가 아닌 파일이었습니다."},
+      {"a user's", [&](ClientFixture& pc) { pc.files.folderTrust[folder] = FolderTrust::foreignOwner; }, 0,
+       "SYSTEM이나 Administrators가 아닌 계정의 것이었습니다."},
+      {"open to users", [&](ClientFixture& pc) { pc.files.folderTrust[folder] = FolderTrust::othersMayWrite; }, 0,
+       "다른 계정도 그 안에 쓸 수 있었습니다."},
+      {"not to be moved",
+       [&](ClientFixture& pc) {
+         pc.files.folderTrust[folder] = FolderTrust::foreignOwner;
+         pc.files.moveErrors[aside] = 5;
+       },
+       17, "를 준비하지 못하여 아무것도 하지 않았습니다 (SYSTEM이나 Administrators가 아닌 계정의 것이었습니다)."},
+      {"planted again before its creation", [&](ClientFixture& pc) { pc.files.createErrors[folder] = 183; }, 17,
+       "를 준비하지 못하여 아무것도 하지 않았습니다. 사유 : "},
+      {"not to be read", [&](ClientFixture& pc) { pc.files.folderTrustErrors[folder] = 5; }, 17,
+       "를 준비하지 못하여 아무것도 하지 않았습니다. 사유 : "},
+      {"without administrator rights", [](ClientFixture& pc) { pc.system.elevated = false; }, 740,
+       "관리자 권한으로 준비해야 합니다."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClientFixture pc;
+    pc.system.elevated = true;
+    c.arrange(pc);
+    const std::map<std::string, FolderTrust> before = pc.files.folderTrust;
+    std::string failure;
+    const CommandLine command =
+        ParseCommandLine({"/check", "/verifyonly", "/workfolder", folder, "/out", "check.txt", "/json", "check.json"});
+    EXPECT_EQ(UnattendedRun(pc.ports, command).Run(&failure), c.status);
+    EXPECT_NE(failure.find(c.notice), std::string::npos) << failure;
+    EXPECT_EQ(failure.empty(), std::string_view(c.notice).empty()) << failure;
+    if (c.status == 0) {
+      EXPECT_EQ(pc.files.currentFolder, folder);
+      EXPECT_EQ(pc.files.folderTrust[folder], FolderTrust::trusted);
+      EXPECT_TRUE(pc.files.outputFiles.contains("check.json"));
+      const bool moved = before.contains(folder) && before.at(folder) != FolderTrust::trusted;
+      EXPECT_EQ(pc.files.folderTrust.contains(aside), moved);
+      if (moved) {
+        EXPECT_EQ(pc.files.folderTrust[aside], before.at(folder));
+      }
+    } else {
+      EXPECT_EQ(pc.files.currentFolder, R"(C:\work)");
+      EXPECT_TRUE(pc.files.outputFiles.empty());
+      if (c.status != 740) {
+        EXPECT_NE(failure.find("***** 작업 폴더 " + folder), std::string::npos) << failure;
+      }
+    }
+  }
+}
+
 // The fixture's PC, repaired without the dialog by an administrator.
 struct RepairPc : ClientFixture {
   std::string host;  // none: the server tests are skipped
@@ -998,7 +1066,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 740, 1359, 1460, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 740, 1359, 1460, 1639}));
 }
 
 // Whoever reads the usage, at a prompt or in a ticket, sees which release answered.
