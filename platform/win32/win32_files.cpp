@@ -173,6 +173,18 @@ std::optional<std::string> Win32FileSystem::FullPath(const std::string& path) {
   return Utf8(full);
 }
 
+FolderTrust FolderTrustOf(PSECURITY_DESCRIPTOR descriptor) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  BOOL defaulted = FALSE;
+  BOOL present = FALSE;
+  if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || owner == nullptr || !IsAdministrative(owner)) {
+    return FolderTrust::foreignOwner;
+  }
+  if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) || !present) dacl = nullptr;
+  return OthersMayWrite(dacl) ? FolderTrust::othersMayWrite : FolderTrust::trusted;
+}
+
 long Win32FileSystem::ReadFolderTrust(const std::string& path, FolderTrust* trust) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -185,23 +197,19 @@ long Win32FileSystem::ReadFolderTrust(const std::string& path, FolderTrust* trus
     *trust = FolderTrust::notFolder;
     return 0;
   }
-  PSID owner = nullptr;
-  PACL dacl = nullptr;
   unique_local descriptor;
-  if (const DWORD status = GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT,
-                                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
-                                                 nullptr, &dacl, nullptr, descriptor.put())) {
+  if (const DWORD status =
+          GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, nullptr, nullptr, descriptor.put())) {
     return static_cast<long>(status);
   }
-  *trust = owner == nullptr || !IsAdministrative(owner) ? FolderTrust::foreignOwner
-           : OthersMayWrite(dacl)                       ? FolderTrust::othersMayWrite
-                                                        : FolderTrust::trusted;
+  *trust = FolderTrustOf(descriptor.get());
   return 0;
 }
 
 long Win32FileSystem::CreateProtectedFolder(const std::string& path) {
   // The owner is named: a process's default owner may be its user rather than the administrators.
-  for (const std::wstring rights : {std::wstring(L"O:BA") + kProtectedFolderRights, std::wstring(kProtectedFolderRights)}) {
+  for (const std::wstring& rights : {std::wstring(L"O:BA") + kProtectedFolderRights, std::wstring(kProtectedFolderRights)}) {
     unique_local descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rights.c_str(), SDDL_REVISION_1, descriptor.put(),
                                                               nullptr)) {

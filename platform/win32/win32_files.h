@@ -1,7 +1,13 @@
 #pragma once
+#include <windows.h>
+
 #include "platform/files.h"
 
 namespace platform::win32 {
+
+// What a folder's owner and permissions make of it, as ReadFolderTrust tells it: trusted, foreign
+// owner or others may write. Without permissions at all, everyone may do everything.
+FolderTrust FolderTrustOf(PSECURITY_DESCRIPTOR descriptor);
 
 class Win32FileSystem final : public FileSystem {
 public:

@@ -1,6 +1,9 @@
 #include "platform/win32/win32_files.h"
 
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "platform/win32/win32_system.h"
+#include "session/work_folder.h"
 
 namespace {
 
@@ -203,3 +210,65 @@ TEST_F(FilesTest, ReadGivesTheWholeFileOrTheReason) {
 }
 
 }  // namespace
+
+// What a folder's owner and permissions make of it: only a folder of SYSTEM's or the administrators'
+// that no one else may change is trusted. (Wine keeps no security descriptor of its own for a file:
+// it shows every file as its user's, so the descriptors are made here in memory.)
+TEST(FolderTrustOf, OnlyAFolderNoOneElseMayChangeIsTrusted) {
+  using platform::FolderTrust;
+  const struct {
+    const wchar_t* rights;
+    FolderTrust trust;
+  } cases[] = {
+      {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", FolderTrust::trusted},
+      {L"O:SYD:P(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;OICIIO;FA;;;CO)", FolderTrust::trusted},
+      {L"O:BAD:(D;;FA;;;BU)(A;OICI;FA;;;BA)", FolderTrust::trusted},
+      {L"O:BUD:P(A;OICI;FA;;;BA)", FolderTrust::foreignOwner},
+      {L"O:S-1-5-21-1-2-3-1001D:P(A;OICI;FA;;;BA)", FolderTrust::foreignOwner},
+      {L"O:BAD:P(A;OICI;FA;;;BA)(A;CI;0x100116;;;BU)", FolderTrust::othersMayWrite},
+      {L"O:BAD:P(A;OICI;FA;;;BA)(A;;0x100002;;;AU)", FolderTrust::othersMayWrite},
+      {L"O:BAD:P(A;OICI;FA;;;BA)(A;;WD;;;WD)", FolderTrust::othersMayWrite},
+      {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;GW;;;BU)", FolderTrust::othersMayWrite},
+      {L"O:BA", FolderTrust::othersMayWrite},
+  };
+  for (const auto& c : cases) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.rights, SDDL_REVISION_1, &descriptor, nullptr))
+        << GetLastError();
+    EXPECT_EQ(platform::win32::FolderTrustOf(descriptor), c.trust) << std::string(c.rights, c.rights + wcslen(c.rights));
+    LocalFree(descriptor);
+  }
+}
+
+// What the program does with a path: tells a file and nothing apart from a folder, makes its folder
+// once, and makes a working folder of one that it cannot trust by moving that aside whole, with what
+// was planted in it.
+TEST_F(FilesTest, AWorkingFolderTakesThePlaceOfOneNotTrusted) {
+  platform::FolderTrust trust{};
+  MakeFile("file", "x");
+  ASSERT_EQ(m_files.ReadFolderTrust(PathOf("file"), &trust), 0);
+  EXPECT_EQ(trust, platform::FolderTrust::notFolder);
+  EXPECT_EQ(m_files.ReadFolderTrust(PathOf("missing"), &trust), ERROR_FILE_NOT_FOUND);
+
+  const std::string path = PathOf("fleet");
+  ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));  // this process's user's, as Wine shows every file
+  std::ofstream(path + "\\report.txt") << "planted";
+  char before[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, before);
+  platform::win32::Win32System system;
+
+  const WorkFolder folder = PrepareWorkFolder(m_files, system, path);
+
+  char now[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, now);
+  SetCurrentDirectoryA(before);
+  EXPECT_EQ(folder.status, 0);
+  EXPECT_EQ(folder.found, platform::FolderTrust::foreignOwner);
+  EXPECT_TRUE(folder.movedAside.starts_with(path + ".untrusted-")) << folder.movedAside;
+  EXPECT_EQ(GetFileAttributesA((path + "\\report.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(DeleteFileA((folder.movedAside + "\\report.txt").c_str()));
+  EXPECT_STRCASEEQ(now, path.c_str());
+  EXPECT_EQ(m_files.CreateProtectedFolder(path), ERROR_ALREADY_EXISTS);
+  EXPECT_TRUE(RemoveDirectoryA(folder.movedAside.c_str()));
+  EXPECT_TRUE(RemoveDirectoryA(path.c_str()));
+}
