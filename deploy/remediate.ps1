@@ -1,46 +1,41 @@
 <#
   MendrelDiag: the remediation script of an Intune remediation (detect.ps1 is the other half).
 
-  Runs "MendrelDiag.exe /repair" without a host: the program checks, mends in HKEY_LOCAL_MACHINE what
-  a registry repair mends (after writing its undo file), checks again, and stops at a pass or at
-  what it cannot mend. Its report, JSON document and undo files go to %ProgramData%\MendrelDiag
-  (repair.txt, repair.json, MendrelDiag-undo-repair-*.reg; repair.out holds what the program wrote to
-  its standard output). The program's summary line becomes this script's one line of output, and the
-  script ends with the program's status: 0 when the PC passes now, else the status that says why
-  not. Every decision is the program's: README.md, "Exit statuses" and "Fleet-wide: running from
-  the engines help desks use".
+  Runs "MendrelDiag.com /repair" without a host (the server tests are skipped) in the working folder
+  %ProgramData%\MendrelDiag, which the program makes safe itself (/workfolder): its report and
+  document are repair.txt and repair.json there, beside the undo files of its repairs
+  (MendrelDiag-undo-repair-*.reg). The program's summary line becomes this script's one line of
+  output, and the script ends with the program's exit status. Every decision is the program's:
+  README.md, "Exit statuses" and "Fleet-wide: running from the engines help desks use".
 
-  The exe must already be on the PC. Intune uploads this script alone and runs it from a folder of
-  its own, without arguments: deploy the release's MendrelDiag.exe as a Win32 app to a fixed folder that
-  standard users cannot write to (for example C:\Program Files (x86)\MendrelDiag) and write that
-  full path as the default of -Exe below. Write it out: the script runs as SYSTEM in 32-bit
-  PowerShell unless "Run script in 64-bit PowerShell" is chosen, and there $env:ProgramFiles is the
-  (x86) folder. Run any other way (by hand, Configuration Manager), the script finds the exe beside
-  itself, or takes -Exe. /repair needs an elevated run (SYSTEM is one): else it changes nothing
-  and ends with 740.
-
-  When the script itself fails (no exe, no working folder), PowerShell ends it with 1 and the reason
-  on standard error: the missing summary line tells it from the program's status 1. Windows
-  PowerShell 5.1.
+  -Exe and -Thumbprint as in detect.ps1. When the script cannot run the program, its one line is
+  {"tool":"MendrelDiag","scriptError":"..."} and it ends with 1. Windows PowerShell 5.1.
 #>
-param([string]$Exe = (Join-Path $PSScriptRoot 'MendrelDiag.exe'))
+param([string]$Exe = (Join-Path $PSScriptRoot 'MendrelDiag.com'), [string]$Thumbprint = '')
+$arguments = '/repair', '/out', 'repair.txt', '/json', 'repair.json'
 
 $ErrorActionPreference = 'Stop'
 # The summary line goes out in UTF-8, as the program wrote it (its verdict is Korean). Where there is
 # no console whose code page could be set, it goes out in the process's own encoding instead.
 try { [Console]::OutputEncoding = New-Object System.Text.UTF8Encoding $false } catch { }
 
-$work = Join-Path $env:ProgramData 'MendrelDiag'
-New-Item -ItemType Directory -Force -Path $work | Out-Null
-# Any user may create a folder in ProgramData: one made by a user (or a link it planted) is not ours to write to as SYSTEM.
-$owner = (Get-Acl -LiteralPath $work).GetOwner([System.Security.Principal.SecurityIdentifier]).Value
-if ($owner -notin 'S-1-5-18', 'S-1-5-32-544') { throw "$work belongs to $owner, not to SYSTEM or the administrators" }
-$stdout = Join-Path $work 'repair.out'
-
-# A window program: PowerShell's & neither waits for it nor sets $LASTEXITCODE.
-$run = Start-Process -FilePath $Exe -Wait -PassThru -NoNewWindow -RedirectStandardOutput $stdout `
-  -ArgumentList "/repair /out `"$work\repair.txt`" /json `"$work\repair.json`""
-
-$line = Get-Content -LiteralPath $stdout -Encoding UTF8 | Select-Object -Last 1
+try {
+  # A program that SYSTEM runs must be the one we signed: both files, the companion and what it starts.
+  if ([Security.Principal.WindowsIdentity]::GetCurrent().IsSystem) {
+    foreach ($file in $Exe, [IO.Path]::ChangeExtension($Exe, '.exe')) {
+      $signature = Get-AuthenticodeSignature -LiteralPath $file
+      if ($signature.Status -ne 'Valid') { throw "${file}: signature $($signature.Status)" }
+      if ($Thumbprint -and $signature.SignerCertificate.Thumbprint -ne $Thumbprint) {
+        throw "${file}: signed by $($signature.SignerCertificate.Thumbprint), not $Thumbprint"
+      }
+    }
+  }
+  # The companion waits for the program alone and ends with its status.
+  $line = & $Exe @arguments /workfolder (Join-Path $env:ProgramData 'MendrelDiag') | Select-Object -Last 1
+  $status = $LASTEXITCODE
+} catch {
+  [Console]::Out.WriteLine(([ordered]@{ tool = 'MendrelDiag'; scriptError = "$_" } | ConvertTo-Json -Compress))
+  exit 1
+}
 if ($line) { [Console]::Out.WriteLine($line) }
-exit $run.ExitCode
+exit $status
