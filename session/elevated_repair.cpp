@@ -43,6 +43,13 @@ ElevatedRepair RunRepairElevated(const platform::Ports& ports, const std::string
     repair.message = "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다.";
     return repair;
   }
+  if (run.error == platform::kErrorAccessDenied) {
+    // What Windows answers a standard user when a policy denies every elevation request, with no prompt.
+    repair.message =
+        "이 PC의 정책이 관리자 권한 요청을 자동으로 거부하여 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다. "
+        "관리자 계정으로 실행하거나 관리자에게 수리를 요청하시기 바랍니다.";
+    return repair;
+  }
   if (run.error != 0) {
     repair.message =
         "레지스트리 수리를 관리자 권한으로 시작하지 못했습니다.\r\n사유 : " + ReasonText(ports.system, run.error);

@@ -905,6 +905,8 @@ TEST_F(DialogRepair, WhatKeepsTheElevatedRunFromRepairingIsTold) {
   };
   const Case cases[] = {
       {"declined", {platform::kErrorCancelled, 0}, "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다."},
+      {"denied by policy", {platform::kErrorAccessDenied, 0},
+       "이 PC의 정책이 관리자 권한 요청을 자동으로 거부하여 레지스트리를 수리하지 않았습니다."},
       {"not started", {platform::kErrorFileNotFound, 0}, "레지스트리 수리를 관리자 권한으로 시작하지 못했습니다."},
       {"nothing written", {0, 1359}, "레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : 1359"},
   };
