@@ -10,8 +10,10 @@ public:
   virtual void Execute(const std::string& verb, const std::string& file, const std::string& folder) = 0;
   // Starts this program again with the "runas" verb and parameters, in folder as its working folder
   // (an elevated program otherwise starts in the system folder), and waits for it to end while the
-  // caller's windows are disabled but still paint. Its exit status, or the error that kept it from
-  // starting: 1223 (ERROR_CANCELLED) when the user declined the elevation prompt.
+  // caller's windows are disabled but still paint. The program and the folder on a mapped network
+  // drive go by their UNC paths, which the elevated token reaches. Its exit status, or the error that
+  // kept it from starting: 1223 (ERROR_CANCELLED) when the user declined the elevation prompt, 5
+  // (ERROR_ACCESS_DENIED) when a policy denies every elevation request.
   struct Run {
     long error = 0;
     unsigned long exitStatus = 0;

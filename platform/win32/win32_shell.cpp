@@ -4,6 +4,9 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winnetwk.h>
+
+#include <vector>
 
 #include "platform/win32/module_path.h"
 #include "platform/win32/unique_handle.h"
@@ -11,6 +14,27 @@
 #include "platform/win32/wide_text.h"
 
 namespace platform::win32 {
+namespace {
+
+// The path as an elevated process reaches it: drive letters are mapped per logon session, and the
+// elevated token's session has none of the user's network drives, so a path on one becomes its UNC
+// path. Any other path, or one whose UNC path the network cannot tell, stays as it is.
+std::wstring ReachableWhenElevated(const std::wstring& path) {
+  if (path.size() < 3 || path[1] != L':' || GetDriveTypeW(path.substr(0, 3).c_str()) != DRIVE_REMOTE) return path;
+  std::vector<BYTE> buffer(1024);
+  for (;;) {
+    auto size = static_cast<DWORD>(buffer.size());
+    const DWORD status = WNetGetUniversalNameW(path.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buffer.data(), &size);
+    if (status == ERROR_MORE_DATA) {
+      buffer.resize(size);
+      continue;
+    }
+    if (status != NO_ERROR) return path;
+    return reinterpret_cast<const UNIVERSAL_NAME_INFOW*>(buffer.data())->lpUniversalName;
+  }
+}
+
+}  // namespace
 
 void Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& folder) {
   // The shell may hand a verb to extensions that it creates through COM, so the calling thread needs
@@ -23,10 +47,11 @@ void Win32Shell::Execute(const std::string& verb, const std::string& file, const
 }
 
 Shell::Run Win32Shell::RunElevated(const std::string& parameters, const std::string& folder) {
-  const std::wstring program = ThisProgramPath();
-  if (program.empty()) return {static_cast<long>(GetLastError())};
+  const std::wstring started = ThisProgramPath();
+  if (started.empty()) return {static_cast<long>(GetLastError())};
+  const std::wstring program = ReachableWhenElevated(started);
   const std::wstring wideParameters = Wide(parameters);
-  const std::wstring wideFolder = Wide(folder);
+  const std::wstring wideFolder = ReachableWhenElevated(Wide(folder));
   // The consent prompt comes up in front of the window the user chose the command in; that window
   // takes no input until the program has ended, as under a modal dialog.
   const HWND owner = GetActiveWindow();
