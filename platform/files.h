@@ -81,6 +81,9 @@ public:
   // administrators every right and no one else any, inherited by all made in it and by nothing from
   // its parent: the platform's error code (183 when something is there), 0 on success.
   virtual long CreateProtectedFolder(const std::string& path) = 0;
+  // CreateDirectoryW with the permissions its parent passes on: the platform's error code (183 when
+  // something is there), 0 on success.
+  virtual long CreateFolder(const std::string& path) = 0;
   // SetCurrentDirectoryW: the folder that names without a folder are completed with.
   virtual long SetCurrentFolder(const std::string& path) = 0;
 };

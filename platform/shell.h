@@ -19,6 +19,8 @@ public:
     unsigned long exitStatus = 0;
   };
   virtual Run RunElevated(const std::string& parameters, const std::string& folder) = 0;
+  // SHGetFolderPathW(CSIDL_LOCAL_APPDATA): the user's local application data; empty when there is none.
+  virtual std::string LocalAppDataFolder() = 0;
   // SHGetFolderPathW(CSIDL_PERSONAL): the user's documents folder; empty when there is none.
   virtual std::string DocumentsFolder() = 0;
 };

@@ -6,11 +6,13 @@
 #include "checks/installation_checks.h"
 #include "checks/verdict.h"
 #include "platform/ascii.h"
+#include "platform/error_codes.h"
 #include "platform/system_folder.h"
 #include "repair/cleanup_lists.h"
 #include "repair/kill_bit.h"
 #include "repair/registry_repair.h"
 #include "repair/repair_files.h"
+#include "report/error_text.h"
 #include "report/report_file.h"
 #include "session/elevated_repair.h"
 
@@ -254,12 +256,17 @@ void DiagSession::OnRepair() {
   if (RegistryBusy(RegistryLock(m_ports.system, {}))) return;
   const std::string host = m_view.ReadHost();
   if (host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion))) return;
-  const std::string documents = m_ports.shell.DocumentsFolder();
-  if (documents.empty()) {
-    m_view.ShowError("문서 폴더를 찾을 수 없어 레지스트리를 수리하지 않았습니다.");
+  // The elevated program's files go where the user and an administrator at the user's side both
+  // reach them, and where no protection of the documents folder keeps an unknown program out.
+  const std::string local = m_ports.shell.LocalAppDataFolder();
+  const std::string folder = local.empty() ? std::string() : PathIn(local, "MendrelDiag");
+  if (const long status = folder.empty() ? platform::kErrorPathNotFound : m_ports.files.CreateFolder(folder);
+      status != 0 && status != platform::kErrorAlreadyExists) {
+    m_view.ShowError("레지스트리 수리의 파일을 둘 폴더 " + folder + "를 만들지 못하여 레지스트리를 수리하지 않았습니다.\r\n사유 : " +
+                     ReasonText(m_ports.system, status));
     return;
   }
-  ElevatedRepair repair = RunRepairElevated(m_ports, host, PathIn(documents, StandardReportName()));
+  ElevatedRepair repair = RunRepairElevated(m_ports, host, PathIn(folder, StandardReportName()));
   switch (repair.outcome) {
     case ElevatedRepair::Outcome::cancelled:
       m_view.ShowInfo(repair.message);

@@ -224,6 +224,10 @@ long Win32FileSystem::CreateProtectedFolder(const std::string& path) {
   return ERROR_INVALID_OWNER;
 }
 
+long Win32FileSystem::CreateFolder(const std::string& path) {
+  return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : GetLastError();
+}
+
 long Win32FileSystem::SetCurrentFolder(const std::string& path) {
   return SetCurrentDirectoryW(Wide(path).c_str()) ? 0 : GetLastError();
 }

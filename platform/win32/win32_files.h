@@ -24,6 +24,7 @@ public:
   std::optional<std::string> FullPath(const std::string& path) override;
   long ReadFolderTrust(const std::string& path, FolderTrust* trust) override;
   long CreateProtectedFolder(const std::string& path) override;
+  long CreateFolder(const std::string& path) override;
   long SetCurrentFolder(const std::string& path) override;
 };
 

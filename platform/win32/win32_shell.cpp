@@ -94,6 +94,12 @@ Shell::Run Win32Shell::RunElevated(const std::string& parameters, const std::str
   return {0, exitStatus};
 }
 
+std::string Win32Shell::LocalAppDataFolder() {
+  wchar_t folder[MAX_PATH];
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+  return Utf8(folder);
+}
+
 std::string Win32Shell::DocumentsFolder() {
   wchar_t folder[MAX_PATH];
   if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};

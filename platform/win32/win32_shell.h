@@ -7,6 +7,7 @@ class Win32Shell final : public Shell {
 public:
   void Execute(const std::string& verb, const std::string& file, const std::string& folder) override;
   Run RunElevated(const std::string& parameters, const std::string& folder) override;
+  std::string LocalAppDataFolder() override;
   std::string DocumentsFolder() override;
 };
 

@@ -155,6 +155,13 @@ long FakeFileSystem::ReadFolderTrust(const std::string& path, platform::FolderTr
   return 0;
 }
 
+long FakeFileSystem::CreateFolder(const std::string& path) {
+  if (const auto error = createErrors.find(path); error != createErrors.end()) return error->second;
+  if (std::find(m_folders.begin(), m_folders.end(), Folded(path)) != m_folders.end()) return platform::kErrorAlreadyExists;
+  AddFolder(path);
+  return 0;
+}
+
 long FakeFileSystem::CreateProtectedFolder(const std::string& path) {
   if (const auto error = createErrors.find(path); error != createErrors.end()) return error->second;
   if (folderTrust.contains(path)) return platform::kErrorAlreadyExists;

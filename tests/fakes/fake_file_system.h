@@ -65,6 +65,8 @@ struct FakeFileSystem final : platform::FileSystem {
   long ReadFolderTrust(const std::string& path, platform::FolderTrust* trust) override;
   // Answers createErrors for the path.
   long CreateProtectedFolder(const std::string& path) override;
+  // Answers createErrors for the path.
+  long CreateFolder(const std::string& path) override;
   long SetCurrentFolder(const std::string& path) override {
     currentFolder = path;
     return 0;

@@ -15,6 +15,7 @@ struct FakeShell final : platform::Shell {
   };
   std::vector<Call> calls;
   std::string documents = R"(C:\Users\helpdesk\Documents)";
+  std::string localAppData = R"(C:\Users\helpdesk\AppData\Local)";
   // The parameters of each elevated run and the working folder it was given, and the program that it
   // starts, as the test plays it.
   std::vector<std::string> elevatedRuns;
@@ -29,5 +30,6 @@ struct FakeShell final : platform::Shell {
     elevatedFolders.push_back(folder);
     return elevatedProgram(parameters);
   }
+  std::string LocalAppDataFolder() override { return localAppData; }
   std::string DocumentsFolder() override { return documents; }
 };

@@ -878,30 +878,36 @@ struct DialogRepairPc : RepairPc {
 
 struct DialogRepair : testing::Test, DialogRepairPc {};
 
-// The elevated program gets the host and the documents folder whole, repairs, and its reportPath is then
-// the dialog's, and its documentPath the one the dialog saves.
+// The elevated program gets the host and the user's folder of the program's files whole (made when
+// missing), repairs, and its reportPath is then the dialog's, and its documentPath the one the dialog
+// saves.
 TEST_F(DialogRepair, ARunElevatedOnDemandShowsItsReportAndSavesItsDocument) {
   UnregisterCore();
+  shell.localAppData = R"(C:\Users\Kim Lee\AppData\Local)";
+  const std::string folder = shell.localAppData + "\\MendrelDiag";
   session.OnRepair();
-  const std::string reportPath = shell.documents + "\\MendrelDiag-HELPDESK-PC-20261210-090507.txt";
-  const std::string documentPath = shell.documents + "\\MendrelDiag-HELPDESK-PC-20261210-090507.json";
+  const std::string reportPath = folder + "\\MendrelDiag-HELPDESK-PC-20261210-090507.txt";
+  const std::string documentPath = folder + "\\MendrelDiag-HELPDESK-PC-20261210-090507.json";
   EXPECT_EQ(arguments, (std::vector<std::string>{"/repair", view.host, "/out", reportPath, "/json", documentPath}));
-  EXPECT_EQ(shell.elevatedFolders, std::vector<std::string>{shell.documents + "\\"});
+  EXPECT_EQ(shell.elevatedFolders, std::vector<std::string>{folder + "\\"});
+  EXPECT_EQ(files.CreateFolder(folder), platform::kErrorAlreadyExists);
   EXPECT_TRUE(view.errors.empty()) << view.errors.front() << failure;
   EXPECT_TRUE(registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
   EXPECT_EQ(ReportFileBytes(session.Report().Text()), files.outputFiles[reportPath]);
   EXPECT_NE(session.Report().Text().find("***** 레지스트리를 수리하여 검사를 모두 통과했습니다."), std::string::npos);
   EXPECT_EQ(session.DocumentBytes(std::nullopt), files.outputFiles[documentPath]);
-  EXPECT_TRUE(files.outputFiles.contains(shell.documents + "\\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg"));
+  EXPECT_TRUE(files.outputFiles.contains(folder + "\\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg"));
 }
 
-// A declined prompt, a program that could not start and one that wrote nothing are each told, and
-// leave the reportPath and the registry as they were.
+// A declined prompt, a denial by policy, a program that could not start, one that wrote nothing and a
+// folder for its files that could not be made are each told, and leave the report and the registry
+// as they were.
 TEST_F(DialogRepair, WhatKeepsTheElevatedRunFromRepairingIsTold) {
   struct Case {
     const char* name;
     platform::Shell::Run run;
     const char* message;
+    bool noFolder = false;  // the folder of its files cannot be made: the program is not started
   };
   const Case cases[] = {
       {"declined", {platform::kErrorCancelled, 0}, "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다."},
@@ -909,17 +915,21 @@ TEST_F(DialogRepair, WhatKeepsTheElevatedRunFromRepairingIsTold) {
        "이 PC의 정책이 관리자 권한 요청을 자동으로 거부하여 레지스트리를 수리하지 않았습니다."},
       {"not started", {platform::kErrorFileNotFound, 0}, "레지스트리 수리를 관리자 권한으로 시작하지 못했습니다."},
       {"nothing written", {0, 1359}, "레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : 1359"},
+      {"no folder for its files", {}, "레지스트리 수리의 파일을 둘 폴더 C:\\Users\\helpdesk\\AppData\\Local\\MendrelDiag를 만들지 못하여",
+       true},
   };
   for (const Case& c : cases) {
     DialogRepairPc pc;
     pc.UnregisterCore();
     pc.session.EndReportWith("before");
     pc.shell.elevatedProgram = [&](const std::string&) { return c.run; };
+    if (c.noFolder) pc.files.createErrors[pc.shell.localAppData + "\\MendrelDiag"] = 5;
     pc.session.OnRepair();
     EXPECT_EQ(pc.session.Report().Text(), "before\r\n") << c.name;
     const std::vector<std::string> told = c.run.error == platform::kErrorCancelled ? pc.view.infos : pc.view.errors;
     ASSERT_EQ(told.size(), 1u) << c.name;
     EXPECT_TRUE(told.front().starts_with(c.message)) << c.name << ": " << told.front();
+    EXPECT_EQ(pc.shell.elevatedRuns.size(), c.noFolder ? 0u : 1u) << c.name;
     EXPECT_FALSE(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass))) << c.name;
   }
 }
