@@ -90,6 +90,15 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return utf8;
 }
 
+std::u16string Utf16OfLeBytes(std::string_view bytes) {
+  std::u16string utf16(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    utf16[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  }
+  return utf16;
+}
+
 std::string Utf16LeBytes(std::u16string_view utf16) {
   std::string bytes;
   bytes.reserve(utf16.size() * 2);

@@ -15,5 +15,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // with kByteOrderMark (bytes FF FE), by which its readers know the encoding.
 inline constexpr char16_t kByteOrderMark = u'\uFEFF';
 std::string Utf16LeBytes(std::u16string_view utf16);
+// The code units of such bytes, as the registry stores a text; an odd last byte is left out.
+std::u16string Utf16OfLeBytes(std::string_view bytes);
 
 }  // namespace platform

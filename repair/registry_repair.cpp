@@ -33,11 +33,7 @@ long FindValue(Registry& registry, KeyHandle key, const std::string& name, std::
 // Whether the value is the text as the repair stores it: a REG_SZ, read up to its first zero.
 bool HoldsText(const RegistryValue& value, const std::string& text) {
   if (value.type != kRegSz) return false;
-  std::u16string stored(value.data.size() / 2, u'\0');
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    stored[i] = static_cast<char16_t>(static_cast<unsigned char>(value.data[2 * i]) |
-                                      static_cast<unsigned char>(value.data[2 * i + 1]) << 8);
-  }
+  std::u16string stored = Utf16OfLeBytes(value.data);
   stored.resize(std::min(stored.find(u'\0'), stored.size()));
   return stored == Utf8ToUtf16(text);
 }
@@ -134,13 +130,15 @@ std::u16string RepairUndoSections(const RepairChanges& changes) {
     std::u16string lines;
     for (const RepairChanges::Replaced& replaced : changes.replaced) {
       if (replaced.key != write.path) continue;
-      lines.append(replaced.before ? RegFileValueLine(*replaced.before) : RegFileDeletedValueLine(Utf8ToUtf16(replaced.name)));
+      lines.append(replaced.before ? RegFileValueLine(*replaced.before)
+                                   : RegFileDeletedValueLine(Utf8ToUtf16(replaced.name)));
       lines.append(u"\r\n");
     }
-    if (!lines.empty()) sections.append(u"[" + Utf8ToUtf16(FullName(write.path)) + u"]\r\n" + lines + u"\r\n");
+    if (lines.empty()) continue;
+    sections.append(u"[").append(Utf8ToUtf16(FullName(write.path))).append(u"]\r\n").append(lines).append(u"\r\n");
   }
   for (auto created = changes.createdKeys.rbegin(); created != changes.createdKeys.rend(); ++created) {
-    sections.append(u"[-" + Utf8ToUtf16(FullName(*created)) + u"]\r\n\r\n");
+    sections.append(u"[-").append(Utf8ToUtf16(FullName(*created))).append(u"]\r\n\r\n");
   }
   return sections;
 }

@@ -209,7 +209,8 @@ long Win32FileSystem::ReadFolderTrust(const std::string& path, FolderTrust* trus
 
 long Win32FileSystem::CreateProtectedFolder(const std::string& path) {
   // The owner is named: a process's default owner may be its user rather than the administrators.
-  for (const std::wstring& rights : {std::wstring(L"O:BA") + kProtectedFolderRights, std::wstring(kProtectedFolderRights)}) {
+  for (const std::wstring& rights :
+       {std::wstring(L"O:BA") + kProtectedFolderRights, std::wstring(kProtectedFolderRights)}) {
     unique_local descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(rights.c_str(), SDDL_REVISION_1, descriptor.put(),
                                                               nullptr)) {

@@ -157,7 +157,7 @@ long FakeFileSystem::ReadFolderTrust(const std::string& path, platform::FolderTr
 
 long FakeFileSystem::CreateFolder(const std::string& path) {
   if (const auto error = createErrors.find(path); error != createErrors.end()) return error->second;
-  if (std::find(m_folders.begin(), m_folders.end(), Folded(path)) != m_folders.end()) return platform::kErrorAlreadyExists;
+  if (std::ranges::find(m_folders, Folded(path)) != m_folders.end()) return platform::kErrorAlreadyExists;
   AddFolder(path);
   return 0;
 }

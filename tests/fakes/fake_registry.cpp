@@ -88,11 +88,7 @@ long FakeRegistry::QueryValue(KeyHandle key, const std::string& name, std::strin
   if (type == kRegSz || type == kRegExpandSz || type == kRegMultiSz) {
     // A text is kept as the registry keeps it, in UTF-16; its size in the code page is taken to be
     // its size in UTF-8: the tests' texts that matter for it are ASCII.
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    }
-    *data = platform::Utf16ToUtf8(text);
+    *data = platform::Utf16ToUtf8(platform::Utf16OfLeBytes(bytes));
   } else {
     *data = bytes;
   }

@@ -65,7 +65,8 @@ TEST(FakeRegistryTest, TheUsersClassesHideTheMachinesKeyByKey) {
   registry.SetString(kClassesRoot, "CLSID\\{X}", "", "machine");
   registry.SetString(kCurrentUser, "Software\\Classes\\CLSID\\{X}", "", "user");
   for (const auto& [path, text, location] : {
-           std::tuple{"CLSID\\{X}", "user", std::string(R"(\REGISTRY\USER\)") + FakeRegistry::kUserSid + "_Classes\\CLSID\\{X}"},
+           std::tuple{"CLSID\\{X}", "user",
+                      std::string(R"(\REGISTRY\USER\)") + FakeRegistry::kUserSid + "_Classes\\CLSID\\{X}"},
            std::tuple{"CLSID\\{X}\\InprocServer32", "machine",
                       std::string(R"(\REGISTRY\MACHINE\SOFTWARE\Classes\CLSID\{X}\InprocServer32)")},
        }) {

@@ -630,7 +630,8 @@ TEST(RegistryRepair, WritesOnlyWhatDiffers) {
        {"InprocServer32:ThreadingModel"}},
       {"another type",
        [&](FakeRegistry& r) {
-         r.SetValue(platform::kLocalMachine, server, "ThreadingModel", RegSzBytes(u"Apartment"), platform::kRegExpandSz);
+         r.SetValue(platform::kLocalMachine, server, "ThreadingModel", RegSzBytes(u"Apartment"),
+                    platform::kRegExpandSz);
        },
        {"InprocServer32:ThreadingModel"}},
       {"a value gone, another added",
@@ -654,7 +655,9 @@ TEST(RegistryRepair, WritesOnlyWhatDiffers) {
 
     std::vector<std::string> values;
     for (const RepairKey& key : changes.writes) {
-      for (const RepairValue& value : key.values) values.push_back(key.path.substr(key.path.rfind('\\') + 1) + ":" + value.name);
+      for (const RepairValue& value : key.values) {
+        values.push_back(key.path.substr(key.path.rfind('\\') + 1) + ":" + value.name);
+      }
     }
     EXPECT_EQ(values, c.values);
     EXPECT_EQ(changes.replaced.size(), c.values.size());
@@ -730,7 +733,9 @@ TEST(RegistryRepair, StopsAtTheFirstWriteRefused) {
   EXPECT_FALSE(registry.KeyExists(platform::kLocalMachine, kCoreKey + "\\TypeLib"));
 }
 
-std::string ClassesOf(const FakeRegistry& registry) { return registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes"); }
+std::string ClassesOf(const FakeRegistry& registry) {
+  return registry.TreeText(platform::kLocalMachine, "SOFTWARE\\Classes");
+}
 
 // A round taken back leaves the registry as it was before it: values put back with their type,
 // values and keys it created gone; but what another program wrote meanwhile into a key the round

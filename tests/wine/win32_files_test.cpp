@@ -235,7 +235,8 @@ TEST(FolderTrustOf, OnlyAFolderNoOneElseMayChangeIsTrusted) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.rights, SDDL_REVISION_1, &descriptor, nullptr))
         << GetLastError();
-    EXPECT_EQ(platform::win32::FolderTrustOf(descriptor), c.trust) << std::string(c.rights, c.rights + wcslen(c.rights));
+    EXPECT_EQ(platform::win32::FolderTrustOf(descriptor), c.trust)
+        << std::string(c.rights, c.rights + wcslen(c.rights));
     LocalFree(descriptor);
   }
 }
