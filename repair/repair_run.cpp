@@ -129,7 +129,6 @@ public:
     }
     round->applied = ApplyRepair(m_ports.registry, round->changes);
     if (RecordChanges(m_report, m_record, round->applied, true)) return std::nullopt;
-    m_run.takenBack = TakeBack(m_ports, m_report, m_record, *round, "쓰지 못한 값이 있어");
     return RepairRun::End::writeFailed;
   }
 
@@ -242,6 +241,9 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
       if (const std::optional<RepairRun::End> end =
               RepairRound(ports, report, record, run).Apply(*file, undoFolder, &undoSections, &last.emplace())) {
         run.end = *end;
+        if (run.end == RepairRun::End::writeFailed) {
+          run.takenBack = TakeBack(ports, report, record, *last, "쓰지 못한 값이 있어");
+        }
         break;
       }
     } else {
