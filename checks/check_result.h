@@ -2,6 +2,7 @@
 // The outcome of a check run: which kind of failure ended it. The verdict turns it into advice, the
 // repair table into a file, and a run without the dialog into its exit status; the numbers are
 // what help desks and their scripts know, so they never change.
+#include <string>
 #include <string_view>
 
 enum class CheckResult : int {
@@ -40,3 +41,9 @@ inline constexpr CheckResultInfo kCheckResults[] = {
 };
 
 constexpr int CodeOf(CheckResult result) { return static_cast<int>(result); }
+
+// "5 (프로토콜 모듈 등록 오류)": a result as people read it.
+inline std::string ResultText(CheckResult result) {
+  const CheckResultInfo& info = kCheckResults[CodeOf(result) - CodeOf(CheckResult::serverTestFailed)];
+  return std::to_string(CodeOf(result)) + " (" + std::string(info.meaning) + ")";
+}

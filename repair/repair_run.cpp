@@ -21,12 +21,6 @@ namespace {
 constexpr std::string_view kRepairTitle = "레지스트리 수리";
 constexpr std::string_view kRepairEndTitle = "레지스트리 수리 결과";
 
-// "5 (프로토콜 모듈 등록 오류)": a result as people read it.
-std::string ResultText(CheckResult result) {
-  const CheckResultInfo& info = kCheckResults[CodeOf(result) - CodeOf(CheckResult::serverTestFailed)];
-  return std::to_string(CodeOf(result)) + " (" + std::string(info.meaning) + ")";
-}
-
 // A change's line: the key, or the value as a registry script sets or removes it, then its tag and,
 // for a failure other than a denial, the registry's code.
 std::string ChangeLine(const RegistryChange& change) {

@@ -282,6 +282,28 @@ void DiagSession::OnRepair() {
   BeginRun();
   EndReportWith(repair.report);
   m_elevatedDocument = std::move(repair.document);
+  CheckAgainAsUser(host);
+}
+
+void DiagSession::CheckAgainAsUser(const std::string& host) {
+  m_report.AppendReportLine(0, "");
+  m_report.AppendReportLine(0, "***** 관리자 권한의 수리가 끝났습니다. 이 프로그램을 실행한 사용자 " + m_ports.system.UserName() +
+                                   "의 권한으로 다시 검사합니다.");
+  m_run.check.host = host;
+  CheckContext ctx{m_ports, m_report, m_run.check};
+  const CheckResult result = RunChecks(ctx);
+  m_run.result = result;
+  m_report.AppendReportLine(0, VerdictSeparator);
+  if (result == CheckResult::passed) {
+    m_report.AppendReportLine(0, "***** 이 사용자의 권한으로 다시 검사하여 모든 검사를 통과했습니다.");
+  } else {
+    m_report.AppendReportLine(0, "***** 이 사용자의 권한으로 다시 검사한 결과는 검사 결과 " + ResultText(result) +
+                                     "입니다. 관리자 권한의 수리는 이 사용자만의 등록(HKEY_CURRENT_USER)을 바꾸지 "
+                                     "않습니다. 검사시작을 눌러 다시 검사하고 그 안내를 따르시기 바랍니다.");
+  }
+  m_report.AppendReportLine(0, "");
+  m_report.AppendReportLine(0, "모든 검사 프로세스가 완료되었습니다.");
+  EndRun();
 }
 
 void DiagSession::OnCopyReport() {

@@ -56,8 +56,9 @@ public:
   void OnCopyReport();
   // The system menu's repair. An elevated process runs it here, with its undo file in the user's
   // documents folder as the clean-ups'. Otherwise this program, started elevated, runs "/repair" for
-  // the host in the view with its report, document and undo file in the documents folder, which
-  // both can reach; its report then fills this one, and its document is the one saved. A repair file
+  // the host in the view with its report, document and undo file in the user's
+  // %LOCALAPPDATA%\MendrelDiag, which both can reach; its report then fills this one, followed by
+  // this user's own check (which changes nothing), and its document is the one saved. A repair file
   // that cannot be written raises FileError, as on the start button.
   void OnRepair();
 
@@ -113,6 +114,10 @@ private:
   void ShowVerdict(CheckResult result, const std::string& undoFolder);
   // The verdict of a run that changes nothing: its advice, and what it would have done as withheld.
   void ShowVerdictChangingNothing(CheckResult result);
+  // After an elevated repair, the checks once more in this process, as the user who runs the dialog,
+  // into the report: the administrator's HKEY_CURRENT_USER, which the elevated program read, is not
+  // this user's when another account allowed the elevation. It changes nothing and only tells.
+  void CheckAgainAsUser(const std::string& host);
   // One line after the verdict separator: in the report and in the record's advice.
   void Advise(int level, std::string_view text);
   // A new record for a command that runs now; the end of its work sets its duration.

@@ -893,10 +893,50 @@ TEST_F(DialogRepair, ARunElevatedOnDemandShowsItsReportAndSavesItsDocument) {
   EXPECT_EQ(files.CreateFolder(folder), platform::kErrorAlreadyExists);
   EXPECT_TRUE(view.errors.empty()) << view.errors.front() << failure;
   EXPECT_TRUE(registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)));
-  EXPECT_EQ(ReportFileBytes(session.Report().Text()), files.outputFiles[reportPath]);
-  EXPECT_NE(session.Report().Text().find("***** 레지스트리를 수리하여 검사를 모두 통과했습니다."), std::string::npos);
+  const std::string elevatedReport(ReportOfFile(files.outputFiles[reportPath]));
+  const std::string text = session.Report().Text();
+  EXPECT_TRUE(text.starts_with(elevatedReport));
+  EXPECT_NE(elevatedReport.find("***** 레지스트리를 수리하여 검사를 모두 통과했습니다."), std::string::npos);
+  EXPECT_NE(text.find("***** 관리자 권한의 수리가 끝났습니다. 이 프로그램을 실행한 사용자 CORP\\agent의 권한으로 "
+                      "다시 검사합니다.\r\nCALYRA Web 7.0 클라이언트 설치 검사를 시작합니다.",
+                      elevatedReport.size()),
+            std::string::npos);
+  EXPECT_TRUE(text.ends_with("***** 이 사용자의 권한으로 다시 검사하여 모든 검사를 통과했습니다.\r\n\r\n"
+                             "모든 검사 프로세스가 완료되었습니다.\r\n"));
   EXPECT_EQ(session.DocumentBytes(std::nullopt), files.outputFiles[documentPath]);
   EXPECT_TRUE(files.outputFiles.contains(folder + "\\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg"));
+}
+
+// An administrator of another account allowed the elevation: the elevated program read and repaired
+// with that account's HKEY_CURRENT_USER, and passed. The user's own check after it finds the user's
+// copy of the class that still hides the machine's, and says so; it changes nothing.
+TEST_F(DialogRepair, TheUsersOwnCheckAfterAnotherAccountsRepairTellsWhatTheUserGets) {
+  UnregisterCore();
+  const std::string userClass = R"(SOFTWARE\Classes\)" + client::ClassKey(client::kCoreClass);
+  const std::string userCopy = userClass + R"(\InprocServer32)";
+  registry.CreateKey(platform::kCurrentUser, userCopy);
+  std::map<std::string, std::string> filesAfterRepair;
+  shell.elevatedProgram = [&, elevate = shell.elevatedProgram](const std::string& parameters) {
+    // The administrator's hive has no such copy.
+    EXPECT_EQ(registry.DeleteKey(platform::kCurrentUser, userCopy), 0);
+    EXPECT_EQ(registry.DeleteKey(platform::kCurrentUser, userClass), 0);
+    const platform::Shell::Run run = elevate(parameters);
+    registry.CreateKey(platform::kCurrentUser, userCopy);
+    filesAfterRepair = files.outputFiles;
+    return run;
+  };
+  session.OnRepair();
+  const std::string machineAfterRepair = registry.TreeText(platform::kLocalMachine, "SOFTWARE");
+  const std::string text = session.Report().Text();
+  EXPECT_NE(text.find("***** 레지스트리를 수리하여 검사를 모두 통과했습니다."), std::string::npos);
+  EXPECT_NE(text.find("이 사용자만의 등록"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("***** 이 사용자의 권한으로 다시 검사한 결과는 검사 결과 5 (프로토콜 모듈 등록 오류)입니다. "
+                             "관리자 권한의 수리는 이 사용자만의 등록(HKEY_CURRENT_USER)을 바꾸지 않습니다. 검사시작을 "
+                             "눌러 다시 검사하고 그 안내를 따르시기 바랍니다.\r\n\r\n모든 검사 프로세스가 완료되었습니다.\r\n"))
+      << text;
+  EXPECT_EQ(files.outputFiles, filesAfterRepair);
+  EXPECT_EQ(registry.TreeText(platform::kLocalMachine, "SOFTWARE"), machineAfterRepair);
+  EXPECT_TRUE(registry.KeyExists(platform::kCurrentUser, userCopy));
 }
 
 // A declined prompt, a denial by policy, a program that could not start, one that wrote nothing and a
