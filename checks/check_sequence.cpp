@@ -19,10 +19,33 @@ CheckResult ResultOf(ServerTestFailure failure) {
   return CheckResult::serverTestFailed;
 }
 
+// Identifies the PC; it never fails, so it never ends the run.
+std::optional<CheckResult> CheckSystemInformation(CheckContext& ctx) {
+  ctx.record.system = ReportSystemInformation(ctx.report, ctx);
+  return std::nullopt;
+}
+
+std::optional<CheckResult> TestServer(CheckContext& ctx) {
+  ReportLog& report = ctx.report;
+  report.BeginReportSection("CALYRA Web 7.0 클라이언트 기능 테스트");
+  const std::string& host = ctx.record.host;
+  if (host.empty()) {
+    report.AppendReportLine(0, "Skip Ping test.");
+    return std::nullopt;
+  }
+  report.AppendReportLine(0, "S-HTTP 서버 동작 테스트");
+  report.AppendReportLine(0, "대상 호스트 : " + host);
+  const std::optional<ServerTestFailure> failure = RunServerTests(report, ctx.xmlHttp, host, &ctx.record.serverTests);
+  return failure ? std::optional(ResultOf(*failure)) : std::nullopt;
+}
+
+// Each section reports into the context's report, fills its part of the record, and ends the run
+// with a result when it finds a fault.
 using Section = std::optional<CheckResult> (*)(CheckContext&);
 
 constexpr Section kSections[] = {
-    CheckInstallation, CheckProtocolHandlers, CheckInternetOptions, CheckUpdaterComponent, CheckClientComponents,
+    CheckSystemInformation, CheckInstallation,     CheckProtocolHandlers, CheckInternetOptions,
+    CheckUpdaterComponent,  CheckClientComponents, TestServer,
 };
 
 }  // namespace
@@ -32,23 +55,8 @@ CheckResult RunChecks(CheckContext& ctx) {
   const platform::ComApartment apartment(ctx.com);
   ReportLog& report = ctx.report;
   report.AppendReportLine(0, "CALYRA Web 7.0 클라이언트 설치 검사를 시작합니다.");
-  // Identifies the PC; it never fails, so it stands outside the sections that can end the run.
-  ctx.record.system = ReportSystemInformation(report, ctx);
-
   for (const Section section : kSections) {
     if (const auto result = section(ctx)) return *result;
-  }
-
-  report.BeginReportSection("CALYRA Web 7.0 클라이언트 기능 테스트");
-  const std::string& host = ctx.record.host;
-  if (host.empty()) {
-    report.AppendReportLine(0, "Skip Ping test.");
-  } else {
-    report.AppendReportLine(0, "S-HTTP 서버 동작 테스트");
-    report.AppendReportLine(0, "대상 호스트 : " + host);
-    if (const auto failure = RunServerTests(report, ctx.xmlHttp, host, &ctx.record.serverTests)) {
-      return ResultOf(*failure);
-    }
   }
 
   report.AppendReportLine(0, "");
