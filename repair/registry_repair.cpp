@@ -10,12 +10,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kRead = kKeyRead | kKey64BitView;
-constexpr std::uint32_t kWrite = kKeyReadWrite | kKey64BitView;
-
-std::string MachinePath(const std::string& path) { return std::string(kMachineClasses) + path; }
-std::string FullName(const std::string& path) { return std::string(kMachineClassesName) + path; }
-
 // The value of that name as it is now, or nothing when the key has none: 0 or the listing's code.
 long FindValue(Registry& registry, KeyHandle key, const std::string& name, std::optional<RegistryValue>* found) {
   for (std::uint32_t index = 0;; ++index) {
@@ -40,11 +34,12 @@ bool HoldsText(const RegistryValue& value, const std::string& text) {
 
 // Adds the keys that creating path creates, from the first of them that does not exist: 0 or the
 // code of an open that failed otherwise.
-long AddCreatedKeys(Registry& registry, const std::string& path, std::vector<std::string>* created) {
+long AddCreatedKeys(Registry& registry, const RegistryTarget& target, const std::string& path,
+                    std::vector<std::string>* created) {
   for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
     const std::string part = path.substr(0, end);
     RegKey key;
-    const long status = OpenKey(registry, kLocalMachine, MachinePath(part), kRead, &key);
+    const long status = OpenKey(registry, RootOf(target.place), KeyPathIn(target, part), AccessIn(target, false), &key);
     if (status == kErrorFileNotFound) {
       if (std::find(created->begin(), created->end(), part) == created->end()) created->push_back(part);
     } else if (status != kErrorSuccess) {
@@ -54,9 +49,9 @@ long AddCreatedKeys(Registry& registry, const std::string& path, std::vector<std
   }
 }
 
-bool WasApplied(std::span<const RegistryChange> applied, const std::string& key, const std::string& value) {
+bool WasApplied(std::span<const RegistryChange> applied, const std::string& fullName, const std::string& value) {
   return std::any_of(applied.begin(), applied.end(), [&](const RegistryChange& change) {
-    return change.kind == ActionRecord::Kind::setValue && change.code == 0 && change.key == FullName(key) &&
+    return change.kind == ActionRecord::Kind::setValue && change.code == 0 && change.key == fullName &&
            change.value == value;
   });
 }
@@ -66,7 +61,8 @@ bool WasApplied(std::span<const RegistryChange> applied, const std::string& key,
 void RemoveCreatedKey(Registry& registry, const std::string& path, const RepairChanges& changes,
                       std::vector<RegistryChange>* rows) {
   RegKey key;
-  long status = OpenKey(registry, kLocalMachine, MachinePath(path), kWrite, &key);
+  const RegistryTarget& target = changes.target;
+  long status = OpenKey(registry, RootOf(target.place), KeyPathIn(target, path), AccessIn(target, true), &key);
   if (status == kErrorFileNotFound) return;  // the round stopped before it
   const auto written = std::find_if(changes.writes.begin(), changes.writes.end(),
                                     [&](const RepairKey& write) { return write.path == path; });
@@ -89,24 +85,27 @@ void RemoveCreatedKey(Registry& registry, const std::string& path, const RepairC
     if (written != changes.writes.end()) {
       for (const RepairValue& value : written->values) {
         const long removed = registry.DeleteValue(key.get(), Utf8ToUtf16(value.name));
-        rows->push_back({ActionRecord::Kind::removeValue, FullName(path), value.name, {},
+        rows->push_back({ActionRecord::Kind::removeValue, FullKeyName(target, path), value.name, {},
                          removed == kErrorFileNotFound ? kErrorSuccess : removed});
       }
     }
     status = kErrorKeyHasChildren;
   }
   if (status == kErrorSuccess) status = registry.DeleteOpenedKey(key.get());  // in the view it was opened in
-  rows->push_back({ActionRecord::Kind::removeKey, FullName(path), std::nullopt, {}, status});
+  rows->push_back({ActionRecord::Kind::removeKey, FullKeyName(target, path), std::nullopt, {}, status});
 }
 
 }  // namespace
 
-long FindRepairChanges(Registry& registry, std::span<const RepairKey> entries, RepairChanges* changes) {
+long FindRepairChanges(Registry& registry, const RegistryTarget& target, std::span<const RepairKey> entries,
+                       RepairChanges* changes) {
+  changes->target = target;
   for (const RepairKey& entry : entries) {
     RegKey key;
-    const long status = OpenKey(registry, kLocalMachine, MachinePath(entry.path), kRead, &key);
+    const long status =
+        OpenKey(registry, RootOf(target.place), KeyPathIn(target, entry.path), AccessIn(target, false), &key);
     if (status == kErrorFileNotFound) {
-      if (const long found = AddCreatedKeys(registry, entry.path, &changes->createdKeys)) return found;
+      if (const long found = AddCreatedKeys(registry, target, entry.path, &changes->createdKeys)) return found;
       changes->writes.push_back(entry);
       continue;
     }
@@ -125,6 +124,7 @@ long FindRepairChanges(Registry& registry, std::span<const RepairKey> entries, R
 }
 
 std::u16string RepairUndoSections(const RepairChanges& changes) {
+  const auto fullName = [&](const std::string& path) { return Utf8ToUtf16(FullKeyName(changes.target, path)); };
   std::u16string sections;
   for (const RepairKey& write : changes.writes) {
     std::u16string lines;
@@ -135,23 +135,26 @@ std::u16string RepairUndoSections(const RepairChanges& changes) {
       lines.append(u"\r\n");
     }
     if (lines.empty()) continue;
-    sections.append(u"[").append(Utf8ToUtf16(FullName(write.path))).append(u"]\r\n").append(lines).append(u"\r\n");
+    sections.append(u"[").append(fullName(write.path)).append(u"]\r\n").append(lines).append(u"\r\n");
   }
   for (auto created = changes.createdKeys.rbegin(); created != changes.createdKeys.rend(); ++created) {
-    sections.append(u"[-").append(Utf8ToUtf16(FullName(*created))).append(u"]\r\n\r\n");
+    sections.append(u"[-").append(fullName(*created)).append(u"]\r\n\r\n");
   }
   return sections;
 }
 
 std::vector<RegistryChange> ApplyRepair(Registry& registry, const RepairChanges& changes) {
+  const RegistryTarget& target = changes.target;
   std::vector<RegistryChange> rows;
   for (const RepairKey& write : changes.writes) {
     RegKey key;
-    rows.push_back({ActionRecord::Kind::createKey, FullName(write.path), std::nullopt, {},
-                    CreateKey(registry, kLocalMachine, MachinePath(write.path), kWrite, &key)});
+    const std::string fullName = FullKeyName(target, write.path);
+    rows.push_back({ActionRecord::Kind::createKey, fullName, std::nullopt, {},
+                    CreateKey(registry, RootOf(target.place), KeyPathIn(target, write.path), AccessIn(target, true),
+                              &key)});
     if (rows.back().code != kErrorSuccess) return rows;
     for (const RepairValue& value : write.values) {
-      rows.push_back({ActionRecord::Kind::setValue, FullName(write.path), value.name, value.text,
+      rows.push_back({ActionRecord::Kind::setValue, fullName, value.name, value.text,
                       SetStringValue(registry, key.get(), value.name, value.text)});
       if (rows.back().code != kErrorSuccess) return rows;
     }
@@ -161,18 +164,21 @@ std::vector<RegistryChange> ApplyRepair(Registry& registry, const RepairChanges&
 
 std::vector<RegistryChange> TakeBackRepair(Registry& registry, const RepairChanges& changes,
                                            std::span<const RegistryChange> applied) {
+  const RegistryTarget& target = changes.target;
   std::vector<RegistryChange> rows;
   for (auto replaced = changes.replaced.rbegin(); replaced != changes.replaced.rend(); ++replaced) {
-    if (!WasApplied(applied, replaced->key, replaced->name)) continue;
+    const std::string fullName = FullKeyName(target, replaced->key);
+    if (!WasApplied(applied, fullName, replaced->name)) continue;
     RegKey key;
-    long status = OpenKey(registry, kLocalMachine, MachinePath(replaced->key), kWrite, &key);
+    long status =
+        OpenKey(registry, RootOf(target.place), KeyPathIn(target, replaced->key), AccessIn(target, true), &key);
     if (replaced->before) {
       if (status == kErrorSuccess) status = registry.SetValue(key.get(), *replaced->before);
-      rows.push_back({ActionRecord::Kind::restoreValue, FullName(replaced->key), replaced->name,
+      rows.push_back({ActionRecord::Kind::restoreValue, fullName, replaced->name,
                       Utf16ToUtf8(RegFileValueLine(*replaced->before)), status});
     } else {
       if (status == kErrorSuccess) status = registry.DeleteValue(key.get(), Utf8ToUtf16(replaced->name));
-      rows.push_back({ActionRecord::Kind::removeValue, FullName(replaced->key), replaced->name, {},
+      rows.push_back({ActionRecord::Kind::removeValue, fullName, replaced->name, {},
                       status == kErrorFileNotFound ? kErrorSuccess : status});
     }
   }
@@ -181,5 +187,3 @@ std::vector<RegistryChange> TakeBackRepair(Registry& registry, const RepairChang
   }
   return rows;
 }
-
-bool RepairNeedsElevation(platform::System& system) { return system.Elevated() != true; }

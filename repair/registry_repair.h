@@ -1,8 +1,8 @@
 #pragma once
 // A repair that applies itself: the keys and values of a repair file written through the registry
-// under HKEY_LOCAL_MACHINE\SOFTWARE\Classes, in the 64-bit view, where importing the file with the
-// 64-bit registry editor puts machine-wide classes; nothing goes into a user's classes. A round
-// writes only what differs from the registry, keeps what it replaces, and can take itself back.
+// into its target (for every repair file today the machine's classes in the 64-bit view, where
+// importing the file with the 64-bit registry editor puts them). A round writes only what differs
+// from the registry, keeps what it replaces, and can take itself back.
 #include <optional>
 #include <span>
 #include <string>
@@ -11,19 +11,11 @@
 #include "checks/check_record.h"
 #include "platform/registry.h"
 #include "platform/system.h"
+#include "repair/registry_target.h"
 #include "repair/repair_files.h"
 
-// The key below HKEY_LOCAL_MACHINE that a repair key's path is below.
-inline constexpr std::string_view kMachineClasses = "SOFTWARE\\Classes\\";
-inline constexpr std::string_view kMachineClassesName = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\";
-
-// Whether this process must be elevated before it applies a repair: the repair writes under
-// HKEY_LOCAL_MACHINE, which only an elevated process may change. An elevation that cannot be told
-// counts as none.
-bool RepairNeedsElevation(platform::System& system);
-
 // What one round of a repair changes: the repair's keys and values that differ from the registry,
-// with what the registry holds there now. Paths are below the machine's classes.
+// with what the registry holds there now. Paths are below the target.
 struct RepairChanges {
   struct Replaced {
     std::string key;
@@ -35,6 +27,7 @@ struct RepairChanges {
   std::vector<RepairKey> writes;
   std::vector<std::string> createdKeys;  // the keys that the writes create, parents first
   std::vector<Replaced> replaced;        // each value written into a key that is there, as it is now
+  RegistryTarget target = kMachineClasses64;
 
   bool empty() const { return writes.empty(); }
 };
@@ -48,9 +41,10 @@ struct RegistryChange {
   long code = 0;
 };
 
-// Compares the entries with the registry: 0, or the code of the first key or value that could not
-// be read.
-long FindRepairChanges(platform::Registry& registry, std::span<const RepairKey> entries, RepairChanges* changes);
+// Compares the entries with the registry in the target: 0, or the code of the first key or value that
+// could not be read.
+long FindRepairChanges(platform::Registry& registry, const RegistryTarget& target, std::span<const RepairKey> entries,
+                       RepairChanges* changes);
 
 // The undo text of the changes, sections only: "[KEY]" with each value it replaces as it is now, or a
 // line that removes it where the key had none; then "[-KEY]" for each key it creates, children

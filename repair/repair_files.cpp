@@ -1,5 +1,6 @@
 #include "repair/repair_files.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -145,11 +146,11 @@ void Write(platform::OutputFile& file, const std::string& bytes, const std::stri
 }  // namespace
 
 const std::array<RepairFile, 5> RepairFiles = {{
-    {CheckResult::protocolHandlerBroken, kProtocolTemplate, std::nullopt, RepairFolder::none},
-    {CheckResult::updaterNotRegistered, kUpdaterTemplate, kUpdaterRow, RepairFolder::system},
-    {CheckResult::interfaceNotRegistered, kInterfaceTemplate, kInterfaceRow, RepairFolder::install},
-    {CheckResult::protocolModuleNotRegistered, kCoreTemplate, kCoreRow, RepairFolder::none},
-    {CheckResult::trayAgentNotRegistered, kTrayTemplate, kTrayRow, RepairFolder::install},
+    {CheckResult::protocolHandlerBroken, kProtocolTemplate, std::nullopt, RepairFolder::none, kMachineClasses64},
+    {CheckResult::updaterNotRegistered, kUpdaterTemplate, kUpdaterRow, RepairFolder::system, kMachineClasses64},
+    {CheckResult::interfaceNotRegistered, kInterfaceTemplate, kInterfaceRow, RepairFolder::install, kMachineClasses64},
+    {CheckResult::protocolModuleNotRegistered, kCoreTemplate, kCoreRow, RepairFolder::none, kMachineClasses64},
+    {CheckResult::trayAgentNotRegistered, kTrayTemplate, kTrayRow, RepairFolder::install, kMachineClasses64},
 }};
 
 std::vector<RepairKey> RepairEntries(const RepairFile& repair, platform::System& system, const CheckRecord& record) {
@@ -183,6 +184,10 @@ const RepairFile* RepairFileFor(CheckResult code) {
     if (repair.code == code) return &repair;
   }
   return nullptr;
+}
+
+bool RepairNeedsElevation(platform::System& system) {
+  return std::ranges::any_of(RepairFiles, [&](const RepairFile& repair) { return NeedsElevation(repair.target, system); });
 }
 
 void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,

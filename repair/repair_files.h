@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "repair/file_error.h"
+#include "repair/registry_target.h"
 
 inline constexpr std::size_t kMaxValueLines = 3;
 
@@ -47,12 +48,17 @@ struct RepairFile {
   RegTemplate script;                     // the template
   std::optional<std::size_t> component;   // catalogue row whose path replaces the placeholder
   RepairFolder folder;
+  RegistryTarget target;                  // where the repair that applies itself writes the keys
 };
 
 extern const std::array<RepairFile, 5> RepairFiles;
 
 // The row written for a code, or null when the code has no repair file.
 const RepairFile* RepairFileFor(CheckResult code);
+
+// Whether this process must be elevated before it applies a repair: some repair's target is one
+// that only an elevated process may change.
+bool RepairNeedsElevation(platform::System& system);
 
 // A value that a repair sets, as importing its file stores it: the name ("" for the default value)
 // and the text (a REG_SZ).

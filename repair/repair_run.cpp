@@ -113,7 +113,7 @@ public:
     m_report.AppendReportLine(0, "검사 결과 " + ResultText(repair.code) + " : 레지스트리 파일 \"" +
                                      std::string(RepairFileName(repair.code)) + "\"의 내용을 레지스트리에 씁니다.");
     const std::vector<RepairKey> entries = RepairEntries(repair, m_ports.system, m_record);
-    const long compared = FindRepairChanges(m_ports.registry, entries, &round->changes);
+    const long compared = FindRepairChanges(m_ports.registry, repair.target, entries, &round->changes);
     if (compared == 0 && round->changes.empty()) {
       m_report.AppendReportLine(1, "레지스트리에 이 내용이 이미 모두 있어 쓸 것이 없습니다.");
       return RepairRun::End::alreadyRight;

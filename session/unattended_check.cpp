@@ -8,6 +8,7 @@
 #include "repair/file_error.h"
 #include "repair/registry_lock.h"
 #include "repair/registry_repair.h"
+#include "repair/registry_target.h"
 #include "session/run_summary.h"
 #include "session/work_folder.h"
 
@@ -192,7 +193,7 @@ int UnattendedRun::RunCommand(std::string* notice, std::string* failure) {
   // The repair writes under HKEY_LOCAL_MACHINE: without the rights it would fail halfway. A working
   // folder made by a user would be that user's.
   const bool repair = m_command.mode == CommandLine::Mode::repair;
-  if ((repair || !m_command.workFolder.empty()) && RepairNeedsElevation(m_ports.system)) {
+  if (repair ? RepairNeedsElevation(m_ports.system) : !m_command.workFolder.empty() && !RunsElevated(m_ports.system)) {
     *failure = repair ? "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다."
                       : "***** 작업 폴더(/workfolder)는 관리자 권한으로 준비해야 합니다. 아무것도 하지 않았습니다.";
     return StatusOf(ExitStatus::elevationRequired);

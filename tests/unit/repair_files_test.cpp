@@ -568,7 +568,7 @@ TEST(RegistryRepair, AppliesWhatTheFileSays) {
       repair.Write(files, system, state);
       const RepairFile& file = *RepairFileFor(static_cast<CheckResult>(repair.code));
       RepairChanges changes;
-      ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, state), &changes), 0);
+      ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, RepairEntries(file, system, state), &changes), 0);
 
       const std::vector<RegistryChange> writes = ApplyRepair(registry, changes);
 
@@ -593,7 +593,7 @@ TEST(RegistryRepair, AppliesWhatTheFileSays) {
       EXPECT_EQ(registry.OpenHandles(), 0);
       // Once written, the repair finds nothing more to write.
       RepairChanges again;
-      ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, state), &again), 0);
+      ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, RepairEntries(file, system, state), &again), 0);
       EXPECT_TRUE(again.empty());
     }
   }
@@ -612,7 +612,7 @@ std::vector<RepairKey> CoreEntries(FakeSystem& system) {
 // A registry where the core's repair was written whole.
 void WriteCore(FakeRegistry& registry, FakeSystem& system) {
   RepairChanges changes;
-  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
   for (const RegistryChange& write : ApplyRepair(registry, changes)) ASSERT_EQ(write.code, 0) << write.key;
 }
 
@@ -651,7 +651,7 @@ TEST(RegistryRepair, WritesOnlyWhatDiffers) {
     c.change(registry);
 
     RepairChanges changes;
-    ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+    ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
 
     std::vector<std::string> values;
     for (const RepairKey& key : changes.writes) {
@@ -673,7 +673,7 @@ TEST(RegistryRepair, UndoPutsBackWhatIsThere) {
   registry.SetValue(platform::kLocalMachine, kCoreKey, "", RegSzBytes(u"Old Class"), platform::kRegSz);
   registry.SetValue(platform::kLocalMachine, kCoreKey, "Other", RegSzBytes(u"kept"), platform::kRegSz);
   RepairChanges changes;
-  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
 
   const std::u16string sections = RepairUndoSections(changes);
 
@@ -692,7 +692,7 @@ TEST(RegistryRepair, UndoRemovesEachKeyItCreatesChildrenFirst) {
   FakeRegistry registry;
   registry.CreateKey(platform::kLocalMachine, "SOFTWARE\\Classes\\CLSID");
   RepairChanges changes;
-  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
 
   const std::string sections = platform::Utf16ToUtf8(RepairUndoSections(changes));
 
@@ -720,7 +720,7 @@ TEST(RegistryRepair, StopsAtTheFirstWriteRefused) {
   FakeRegistry registry;
   registry.DenyWrite(platform::kLocalMachine, kCoreKey + "\\ProgID");
   RepairChanges changes;
-  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
 
   const std::vector<RegistryChange> writes = ApplyRepair(registry, changes);
 
@@ -768,7 +768,7 @@ TEST(RegistryRepair, TakeBackLeavesTheRegistryAsItWas) {
     c.before(registry);
     const std::string before = ClassesOf(registry);
     RepairChanges changes;
-    ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+    ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
     const std::vector<RegistryChange> applied = ApplyRepair(registry, changes);
     c.meanwhile(registry);
 
@@ -800,7 +800,7 @@ TEST(RegistryRepair, TakeBackOfAStoppedRoundTouchesOnlyWhatItWrote) {
   registry.DenyWrite(platform::kLocalMachine, kCoreKey + "\\ProgID");
   const std::string before = ClassesOf(registry);
   RepairChanges changes;
-  ASSERT_EQ(FindRepairChanges(registry, CoreEntries(system), &changes), 0);
+  ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, CoreEntries(system), &changes), 0);
   const std::vector<RegistryChange> applied = ApplyRepair(registry, changes);
   ASSERT_NE(applied.back().code, 0);
 

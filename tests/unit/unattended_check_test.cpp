@@ -503,7 +503,7 @@ struct RepairPc : ClientFixture {
     CheckRecord state;
     state.components[*file.component].foundPath = client::kInstallDir + R"(\VeltoraWebCore.dll)";
     RepairChanges changes;
-    ASSERT_EQ(FindRepairChanges(registry, RepairEntries(file, system, state), &changes), 0);
+    ASSERT_EQ(FindRepairChanges(registry, kMachineClasses64, RepairEntries(file, system, state), &changes), 0);
     ApplyRepair(registry, changes);
   }
 
