@@ -253,7 +253,11 @@ const Cleanup* CleanupOfKind(std::string_view kind) {
 CleanupRun RunCleanup(const Cleanup& cleanup, const platform::Ports& ports, ReportLog& report,
                       const std::string& undoFolder) {
   // Before the first removal: what cannot be put back is not taken away.
-  UndoFile undo = WriteUndoFile(cleanup.kind, std::span(&cleanup.list, 1), ports, undoFolder);
+  RunUndoFile undoFile(ports, cleanup.kind, undoFolder);
+  std::vector<RemovalOutcome> rows;
+  const UndoFile undo = RemoveAfterUndo(undoFile, std::span(&cleanup.list, 1), ports, [&](HeldTrees& held) {
+    rows = RemoveCleanupList(ports.registry, cleanup.list, &held);
+  });
   if (undo.status != 0) {
     report.AppendReportLine(0, kUndoNotWritten);
     std::string message = std::string(kUndoNotWritten) + "\r\n";
@@ -267,8 +271,8 @@ CleanupRun RunCleanup(const Cleanup& cleanup, const platform::Ports& ports, Repo
   report.AppendReportLine(0, "");
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, "");
-  CleanupRun run{CleanupOutcome::allRemoved, {}, undo.path,
-                 RemoveCleanupList(ports.registry, report, cleanup.list, &undo.walk.held)};
+  ReportRemovalRows(report, rows);
+  CleanupRun run{CleanupOutcome::allRemoved, {}, undo.path, std::move(rows)};
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, cleanup.endLine);
   report.AppendReportLine(0, ReportSeparator);

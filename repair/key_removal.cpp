@@ -131,8 +131,7 @@ void ReportRemovalResult(ReportLog& report, long code, std::string_view text) {
   report.AppendReportLine(1, "");
 }
 
-std::vector<RemovalOutcome> RemoveCleanupList(Registry& registry, ReportLog& report, const CleanupList& list,
-                                              HeldTrees* held) {
+std::vector<RemovalOutcome> RemoveCleanupList(Registry& registry, const CleanupList& list, HeldTrees* held) {
   std::vector<RemovalOutcome> outcomes;
   RemovedKeys removed;
   RegKey parent;  // at most one parent open at a time
@@ -145,10 +144,15 @@ std::vector<RemovalOutcome> RemoveCleanupList(Registry& registry, ReportLog& rep
     for (const RemovalRow& row : group.rows) {
       const long code = RemoveRow(registry, parent.get(), group, row, held, removed);
       outcomes.push_back({RowKey(list, group, row), code, StateOf(code, parentAbsent)});
-      ReportRemovalResult(report, code, RowText(static_cast<int>(outcomes.size()), outcomes.back().key));
     }
   }
   return outcomes;
+}
+
+void ReportRemovalRows(ReportLog& report, std::span<const RemovalOutcome> rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ReportRemovalResult(report, rows[i].code, RowText(static_cast<int>(i + 1), rows[i].key));
+  }
 }
 
 std::vector<std::string> KeysOf(const CleanupList& list) {

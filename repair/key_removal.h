@@ -66,14 +66,17 @@ struct RemovalOutcome {
   State state = State::gone;
 };
 
-// Removes every row of the list in order and reports each; no failure stops it. Without held trees
-// each row removes its keys with DeleteKeyTree. With them it removes only what the undo file holds,
-// through the held handles: a key absent at the walk is reported removed without a delete, a key
-// gone meanwhile counts as removed, and a tree of which any key has changed since stays whole, its
-// row failing with 1020 (ERROR_KEY_HAS_CHILDREN). The rows' outcomes, in order: the rows of a parent
-// that does not exist fail (6), and their keys are absent.
-std::vector<RemovalOutcome> RemoveCleanupList(platform::Registry& registry, ReportLog& report, const CleanupList& list,
-                       HeldTrees* held = nullptr);
+// Removes every row of the list in order; no failure stops it. Without held trees each row removes
+// its keys with DeleteKeyTree. With them it removes only what the undo file holds, through the held
+// handles: a key absent at the walk is reported removed without a delete, a key gone meanwhile
+// counts as removed, and a tree of which any key has changed since stays whole, its row failing
+// with 1020 (ERROR_KEY_HAS_CHILDREN). The rows' outcomes, in order: the rows of a parent that does
+// not exist fail (6), and their keys are absent.
+std::vector<RemovalOutcome> RemoveCleanupList(platform::Registry& registry, const CleanupList& list,
+                                              HeldTrees* held = nullptr);
+
+// The rows in the report, numbered from 1 in their order, each with its tag.
+void ReportRemovalRows(ReportLog& report, std::span<const RemovalOutcome> rows);
 
 // Every key the list removes, below its root, in the list's order.
 std::vector<std::string> KeysOf(const CleanupList& list);

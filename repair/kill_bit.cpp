@@ -23,34 +23,33 @@ std::string FullPathOf(const CleanupList& list) { return std::string(list.rootNa
 
 KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string& undoFolder) {
   KillBitRemoval removal;
-  std::string undoFile;
-  {
-    // Its walk holds the keys open: closed before they are deleted by name.
-    const UndoFile undo = WriteUndoFile("killbit", kKillBitKeys, ports, undoFolder);
-    if (undo.status != 0 || !undo.path.empty()) {
-      removal.actions.push_back({ActionRecord::Kind::writeUndoFile, undo.path, undo.status == 0,
-                                 undo.status == 0 ? std::nullopt : std::optional<long>(undo.status)});
+  RunUndoFile undoFile(ports, "killbit", undoFolder);
+  std::vector<long> codes;
+  const UndoFile undo = RemoveAfterUndo(undoFile, kKillBitKeys, ports, [&](HeldTrees& held) {
+    held.clear();  // the walk's handles closed: each key goes by its name
+    for (const CleanupList& list : kKillBitKeys) codes.push_back(ports.registry.DeleteKey(list.root, KeysOf(list).front()));
+  });
+  if (undo.status != 0 || !undo.path.empty()) {
+    removal.actions.push_back({ActionRecord::Kind::writeUndoFile, undo.path, undo.status == 0,
+                               undo.status == 0 ? std::nullopt : std::optional<long>(undo.status)});
+  }
+  if (undo.status != 0) {
+    removal.lines.push_back({0, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다."});
+    for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
+      removal.lines.push_back({1, std::string(label) + text});
     }
-    if (undo.status != 0) {
-      removal.lines.push_back({0, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다."});
-      for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
-        removal.lines.push_back({1, std::string(label) + text});
-      }
-      return removal;
-    }
-    undoFile = undo.path;
+    return removal;
   }
   removal.lines.push_back({0, "해당 키를 삭제합니다."});
-  if (!undoFile.empty()) {
-    removal.lines.push_back({1, "삭제 전 레지스트리 백업 파일 : " + undoFile});
+  if (!undo.path.empty()) {
+    removal.lines.push_back({1, "삭제 전 레지스트리 백업 파일 : " + undo.path});
     removal.lines.push_back({1, "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다."});
   }
-  for (const CleanupList& list : kKillBitKeys) {
-    const std::string fullPath = FullPathOf(list);
-    const long status = ports.registry.DeleteKey(list.root, KeysOf(list).front());
-    const bool done = status == platform::kErrorSuccess;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::string fullPath = FullPathOf(kKillBitKeys[i]);
+    const bool done = codes[i] == platform::kErrorSuccess;
     removal.actions.push_back(
-        {ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(status)});
+        {ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(codes[i])});
     if (!done) {
       removal.lines.push_back({1, fullPath + " 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다."});
     }

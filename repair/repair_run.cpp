@@ -105,11 +105,10 @@ bool TakeBack(const platform::Ports& ports, ReportLog& report, CheckRecord& reco
 // the end; nothing when every write went through.
 class RepairRound {
 public:
-  RepairRound(const platform::Ports& ports, ReportLog& report, CheckRecord& record, RepairRun& run)
-      : m_ports(ports), m_report(report), m_record(record), m_run(run) {}
+  RepairRound(const platform::Ports& ports, ReportLog& report, CheckRecord& record, RunUndoFile& undo)
+      : m_ports(ports), m_report(report), m_record(record), m_undo(undo) {}
 
-  std::optional<RepairRun::End> Apply(const RepairFile& repair, const std::string& undoFolder,
-                                      std::u16string* undoSections, AppliedRound* round) {
+  std::optional<RepairRun::End> Apply(const RepairFile& repair, std::u16string* undoSections, AppliedRound* round) {
     m_report.AppendReportLine(0, "검사 결과 " + ResultText(repair.code) + " : 레지스트리 파일 \"" +
                                      std::string(RepairFileName(repair.code)) + "\"의 내용을 레지스트리에 씁니다.");
     const std::vector<RepairKey> entries = RepairEntries(repair, m_ports.system, m_record);
@@ -118,32 +117,21 @@ public:
       m_report.AppendReportLine(1, "레지스트리에 이 내용이 이미 모두 있어 쓸 것이 없습니다.");
       return RepairRun::End::alreadyRight;
     }
-    if (!WriteUndo(compared, RepairUndoSections(round->changes), undoFolder, undoSections)) {
-      return RepairRun::End::undoNotWritten;
-    }
-    round->applied = ApplyRepair(m_ports.registry, round->changes);
+    const std::u16string sections = RepairUndoSections(round->changes);
+    const long undone =
+        m_undo.ChangeAfter(compared, platform::Utf8ToUtf16(kRegScriptVersion5) + sections + *undoSections,
+                           [&] { round->applied = ApplyRepair(m_ports.registry, round->changes); });
+    if (!RecordUndo(undone)) return RepairRun::End::undoNotWritten;
+    undoSections->insert(0, sections);
     if (RecordChanges(m_report, m_record, round->applied, true)) return std::nullopt;
     return RepairRun::End::writeFailed;
   }
 
 private:
-  // No write before the undo file holds what it changes: false when it could not be written, or
-  // its text not made (status).
-  bool WriteUndo(long status, const std::u16string& sections, const std::string& undoFolder,
-                 std::u16string* undoSections) {
-    std::string path = m_run.undoFile;
-    if (status == 0) {
-      const std::string bytes = UndoFileBytes(platform::Utf8ToUtf16(kRegScriptVersion5) + sections + *undoSections);
-      if (!m_run.undoFile.empty()) {
-        status = WriteFileReplacing(m_ports.files, m_run.undoFile, bytes);  // this run's own file
-      } else if (undoFolder.empty()) {
-        status = platform::kErrorPathNotFound;
-        path = UndoFileName("repair", m_ports.system.ComputerName(), m_ports.system.Now());
-      } else {
-        path = PathIn(undoFolder, UndoFileName("repair", m_ports.system.ComputerName(), m_ports.system.Now()));
-        status = WriteNewFile(m_ports.files, path, bytes, &path);
-      }
-    }
+  // The undo file's row in the record and the report: false when it was not written (status), and
+  // so nothing of the round.
+  bool RecordUndo(long status) {
+    const std::string path = m_undo.Path();
     m_record.actions.push_back({ActionRecord::Kind::writeUndoFile, path, status == 0,
                                 status == 0 ? std::nullopt : std::optional<long>(status)});
     if (status != 0) {
@@ -152,8 +140,6 @@ private:
       m_report.AppendReportLine(2, "사유 : ", ReasonText(m_ports.system, status));
       return false;
     }
-    m_run.undoFile = path;
-    undoSections->insert(0, sections);
     m_report.AppendReportLine(1, "수리 전 레지스트리 백업 파일 : ", path);
     return true;
   }
@@ -161,7 +147,7 @@ private:
   const platform::Ports& m_ports;
   ReportLog& m_report;
   CheckRecord& m_record;
-  RepairRun& m_run;
+  RunUndoFile& m_undo;
 };
 
 // The repair's last section: how it ended (repaired: some round wrote a repair) and, when it wrote
@@ -216,6 +202,7 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
                           const std::string& undoFolder, const CheckRound& checkRound) {
   RepairRun run;
   std::set<CheckResult> tried;
+  RunUndoFile undo(ports, "repair", undoFolder);
   std::u16string undoSections;
   std::optional<AppliedRound> last;  // the round before this check, while it may have to be taken back
   for (;;) {
@@ -233,7 +220,7 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
     last.reset();
     if (const RepairFile* file = RepairFileFor(result)) {
       if (const std::optional<RepairRun::End> end =
-              RepairRound(ports, report, record, run).Apply(*file, undoFolder, &undoSections, &last.emplace())) {
+              RepairRound(ports, report, record, undo).Apply(*file, &undoSections, &last.emplace())) {
         run.end = *end;
         if (run.end == RepairRun::End::writeFailed) {
           run.takenBack = TakeBack(ports, report, record, *last, "쓰지 못한 값이 있어");
@@ -251,6 +238,7 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
     next.actions = std::move(record.actions);
     record = std::move(next);
   }
+  if (undo.Written()) run.undoFile = undo.Path();
   ReportEnd(report, run, !tried.empty());
   return run;
 }

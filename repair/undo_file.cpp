@@ -238,22 +238,20 @@ long UndoFileText(Registry& registry, std::span<const CleanupList> lists, std::s
   return kErrorSuccess;
 }
 
-UndoFile WriteUndoFile(std::string_view kind, std::span<const CleanupList> lists, const Ports& ports,
-                       const std::string& folder) {
-  UndoFile undo{PathIn(folder, UndoFileName(kind, ports.system.ComputerName(), ports.system.Now()))};
-  undo.status = UndoFileText(ports.registry, lists, ports.system.UserSid(), &undo.walk);
-  if (undo.status != 0) return undo;
-  if (undo.walk.keys == 0) {
-    undo.path.clear();
-    return undo;
-  }
-  if (folder.empty()) {
-    undo.status = kErrorPathNotFound;
-    return undo;
-  }
-  const std::string first = undo.path;
-  undo.status = WriteNewFile(ports.files, first, UndoFileBytes(undo.walk.text), &undo.path);
-  return undo;
+long RunUndoFile::Write(std::u16string_view text) {
+  const std::string bytes = UndoFileBytes(text);
+  if (m_written) return WriteFileReplacing(m_ports.files, m_path, bytes);  // this run's own file
+  const std::string meant = Path();
+  m_path = meant;
+  if (m_folder.empty()) return kErrorPathNotFound;
+  const long status = WriteNewFile(m_ports.files, meant, bytes, &m_path);
+  m_written = status == 0;
+  return status;
+}
+
+std::string RunUndoFile::Path() const {
+  if (!m_path.empty()) return m_path;
+  return PathIn(m_folder, UndoFileName(m_kind, m_ports.system.ComputerName(), m_ports.system.Now()));
 }
 
 std::vector<std::pair<std::string_view, std::string>> UndoFailureFacts(const UndoFile& undo, System& system) {

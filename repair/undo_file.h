@@ -53,19 +53,63 @@ long UndoFileText(platform::Registry& registry, std::span<const CleanupList> lis
 // The file's bytes: UTF-16 LE with its byte-order mark, as the registry editor reads version 5.00.
 std::string UndoFileBytes(std::u16string_view text);
 
+// The undo file of one run, through which every change of the registry goes: the undo text of what
+// a change will change is written first, and the change runs only when the file holds it whole. The
+// first write makes MendrelDiag-undo-<kind>-<computer name>-<yyyyMMdd-HHmmss>.reg new in the folder,
+// never over an earlier file, which may hold what an earlier run changed; each later write of the
+// run replaces it with the whole text again. Without a folder, 3 (ERROR_PATH_NOT_FOUND): the file
+// would land wherever the current folder happens to be.
+class RunUndoFile {
+public:
+  RunUndoFile(const platform::Ports& ports, std::string_view kind, std::string folder)
+      : m_ports(ports), m_kind(kind), m_folder(std::move(folder)) {}
+
+  // Writes text, the script from its version line on: 0, or the platform's code of the failure.
+  long Write(std::u16string_view text);
+  // The undo text first, then the change: textStatus is 0, or why the text could not be made whole,
+  // and then neither the file nor the change is made. The file's status.
+  template <typename Change>
+  long ChangeAfter(long textStatus, std::u16string_view text, Change change) {
+    const long status = textStatus != 0 ? textStatus : Write(text);
+    if (status == 0) change();
+    return status;
+  }
+  // The file's full path once written; before that, the path it is meant for.
+  std::string Path() const;
+  bool Written() const { return m_written; }
+
+private:
+  const platform::Ports& m_ports;
+  std::string_view m_kind;
+  std::string m_folder;
+  std::string m_path;
+  bool m_written = false;
+};
+
 // What became of a removal's undo file: its full path (empty when no key of the lists exists), or
-// the failure and the path it was meant for; and what the walk holds for the removal.
+// the failure and the path it was meant for; and what the walk found.
 struct UndoFile {
   std::string path;
   long status = 0;
   UndoWalk walk = {};
 };
 
-// Walks the lists and writes MendrelDiag-undo-<kind>-... into folder, never over an earlier file,
-// which may hold what an earlier run removed. Without a folder, 3 (ERROR_PATH_NOT_FOUND): the file
-// would land wherever the current folder happens to be.
-UndoFile WriteUndoFile(std::string_view kind, std::span<const CleanupList> lists, const platform::Ports& ports,
-                       const std::string& folder);
+// A removal with its way back: walks the lists, writes their undo text through undo, and only then
+// calls remove with the trees the walk holds for it. When no key of the lists exists, no file is
+// written and remove is called all the same, to tell each key's absence.
+template <typename Remove>
+UndoFile RemoveAfterUndo(RunUndoFile& undo, std::span<const CleanupList> lists, const platform::Ports& ports,
+                         Remove remove) {
+  UndoFile file;
+  const long walked = UndoFileText(ports.registry, lists, ports.system.UserSid(), &file.walk);
+  if (walked == 0 && file.walk.keys == 0) {
+    remove(file.walk.held);
+    return file;
+  }
+  file.status = undo.ChangeAfter(walked, file.walk.text, [&] { remove(file.walk.held); });
+  file.path = undo.Path();
+  return file;
+}
 
 // Why an undo file was not written, as report lines at one level: the key and the value where the
 // walk stopped come first (a reason alone would read as the folder's), then the file and the reason.

@@ -172,7 +172,8 @@ TEST(RemoveCleanupListTest, NumbersAcrossGroupsAndReportsEveryRow) {
   registry.fake.DenyAccess(kLocalMachine, R"(Software\First\Locked)");
   ReportLog report;
 
-  const std::vector<RemovalOutcome> rows = RemoveCleanupList(registry, report, kList);
+  const std::vector<RemovalOutcome> rows = RemoveCleanupList(registry, kList);
+  ReportRemovalRows(report, rows);
 
   // What a document tells of each row: a key removed before, absent, or under an absent parent is
   // not there; a denied one may remain.

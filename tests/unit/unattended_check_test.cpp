@@ -988,6 +988,38 @@ TEST_F(DialogRepair, AnElevatedDialogRepairsItself) {
   EXPECT_TRUE(files.outputFiles.contains(shell.documents + "\\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg"));
 }
 
+// Every change of the registry waits for its undo file: when the file is refused, the kill-bit
+// removal, both clean-ups and the repair change nothing at all, and say so with the same status.
+TEST(UndoFirst, ARefusedUndoFileChangesNothingForAnyChange) {
+  const struct {
+    const char* kind;
+    Mode mode;
+    const Cleanup* cleanup;
+  } cases[] = {
+      {"killbit", Mode::check, nullptr},
+      {"regular", Mode::cleanup, &kRegularUserCleanup},
+      {"standard", Mode::cleanup, &kStandardUserCleanup},
+      {"repair", Mode::repair, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RepairPc pc;
+    pc.registry.CreateKey(platform::kCurrentUser, R"(SOFTWARE\Veltora\CALYRAWebV7)");
+    if (c.mode == Mode::repair) pc.UnregisterCore();
+    if (c.mode == Mode::check) pc.registry.CreateKey(platform::kLocalMachine, client::kKillBitKey);
+    const std::string machineBefore = pc.registry.TreeText(platform::kLocalMachine, "SOFTWARE");
+    const std::string userBefore = pc.registry.TreeText(platform::kCurrentUser, "SOFTWARE");
+    pc.files.moveErrors[std::string(R"(C:\out\MendrelDiag-undo-)") + c.kind + "-HELPDESK-PC-20261210-090507.reg"] = 5;
+    CommandLine command;
+    command.mode = c.mode;
+    command.cleanup = c.cleanup;
+    command.outPath = R"(C:\out\r.txt)";
+    EXPECT_EQ(UnattendedRun(pc.ports, command).Run(&pc.failure), 12);
+    EXPECT_EQ(pc.registry.TreeText(platform::kLocalMachine, "SOFTWARE"), machineBefore);
+    EXPECT_EQ(pc.registry.TreeText(platform::kCurrentUser, "SOFTWARE"), userBefore);
+  }
+}
+
 // A fault of a port, such as memory running out, ends the run with a status of its own, and the
 // report keeps what the run found before it.
 TEST_F(UnattendedCheck, AnUnexpectedFailureBreaksTheRunOffWithTheReportSoFar) {

@@ -424,7 +424,8 @@ TEST(UndoWalkThenRemovalTest, RemovesOnlyWhatTheFileHolds) {
     c.change(registry, product);
     ReportLog report;
 
-    const std::vector<RemovalOutcome> rows = RemoveCleanupList(registry, report, list, &walk.held);
+    const std::vector<RemovalOutcome> rows = RemoveCleanupList(registry, list, &walk.held);
+    ReportRemovalRows(report, rows);
     const bool allRemoved = rows.size() == 1 && rows[0].state != RemovalOutcome::State::remains;
 
     std::string lines = c.lines;
