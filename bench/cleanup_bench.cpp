@@ -79,7 +79,7 @@ double TimeOurs(const Cleanup& cleanup, bool withUndoFile, const std::string& un
   if (withUndoFile) {
     RunCleanup(cleanup, ports.All(), report, undoFolder);
   } else {
-    RemoveCleanupList(ports.registry, report, cleanup.list);
+    ReportRemovalRows(report, RemoveCleanupList(ports.registry, cleanup.list));
   }
   QueryPerformanceCounter(&end);
   return Seconds(start, end);

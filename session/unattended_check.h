@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "session/diag_session.h"
+#include "session/exit_status.h"
 #include "session/run_watch.h"
 
 // The time limit of a run without the dialog unless /timeout gives one, and the longest it takes.
@@ -37,37 +38,6 @@ struct CommandLine {
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.
 // After the command and its operand, the options come in any order, each at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The exit statuses besides the check's result codes (-1 to 8). Scripts rely on every number;
-// those the program chose itself follow the result codes, the others are the system's own codes
-// for the same cause, so that no status means two things.
-enum class ExitStatus : int {
-  repairFileNotWritten = 9,  // the report is written, ending with the reason
-  reportNotWritten = 10,
-  rowsNotRemoved = 11,     // a clean-up row failed or was denied; the others are done
-  undoFileNotWritten = 12,  // a clean-up removed nothing, a repair wrote nothing more; the report says why
-  repairWriteFailed = 13,   // a repair stopped at a write the registry refused, or could not take a round back
-                            // whole; its undo file restores the rest
-  registryBusy = 14,        // another run held the registry lock for the whole time limit; nothing changed
-  registryAlreadyRight = 15,  // the registry holds all the repair writes, yet the check fails: nothing changed
-  perUserRegistration = 16,   // the registration at fault is the user's own copy: the repair changed nothing
-  workFolderNotReady = 17,    // /workfolder could not be made safe or current: nothing was checked or changed
-  elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair or a working folder without administrator
-                            // rights: nothing was checked or changed
-  runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it
-  timedOut = 1460,       // ERROR_TIMEOUT: the time limit passed; the report so far ends with that
-  badArguments = 1639,   // ERROR_INVALID_COMMAND_LINE
-};
-
-constexpr int StatusOf(ExitStatus status) { return static_cast<int>(status); }
-
-struct ExitStatusInfo {
-  int status;
-  std::string_view meaning;  // for the usage text
-};
-
-// Every exit status of a run without the dialog, result codes first.
-std::vector<ExitStatusInfo> ExitStatuses();
 
 // How to call the program, with the table of exit statuses.
 std::string UsageText();
