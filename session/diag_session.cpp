@@ -69,7 +69,7 @@ bool DiagSession::BeginCheckRun() {
 std::optional<CheckResult> DiagSession::OnStartCheck() {
   const RegistryLock lock(m_ports.system, {});
   if (RegistryBusy(lock)) return std::nullopt;
-  return RunCheck(m_ports.shell.DocumentsFolder());
+  return RunCheck(UserFilesFolder());
 }
 
 std::optional<CheckResult> DiagSession::RunCheck(const std::optional<std::string>& undoFolder) {
@@ -161,13 +161,13 @@ void DiagSession::OnRegistryEditor() { m_ports.shell.Execute("open", "regedit.ex
 CleanupOutcome DiagSession::OnCleanupRegularUsers() {
   const RegistryLock lock(m_ports.system, {});
   if (RegistryBusy(lock)) return CleanupOutcome::notStarted;
-  return ConfirmAndRunCleanup(kRegularUserCleanup, m_ports.shell.DocumentsFolder()).outcome;
+  return ConfirmAndRunCleanup(kRegularUserCleanup, UserFilesFolder()).outcome;
 }
 
 CleanupOutcome DiagSession::OnCleanupStandardUsers() {
   const RegistryLock lock(m_ports.system, {});
   if (RegistryBusy(lock)) return CleanupOutcome::notStarted;
-  return ConfirmAndRunCleanup(kStandardUserCleanup, m_ports.shell.DocumentsFolder()).outcome;
+  return ConfirmAndRunCleanup(kStandardUserCleanup, UserFilesFolder()).outcome;
 }
 
 std::string DiagSession::FolderBeside(const std::string& path) {
@@ -192,13 +192,15 @@ CleanupRun DiagSession::ConfirmAndRunCleanup(const Cleanup& cleanup, const std::
   return m_cleanupRun;
 }
 
+std::string DiagSession::UserFilesFolder() { return m_ports.shell.DocumentsFolder(); }
+
 std::string DiagSession::StandardReportName() {
   return ReportFileName(m_ports.system.ComputerName(), m_ports.system.Now());
 }
 
 std::string DiagSession::StandardReportPathWithUndo() {
   const std::string name = StandardReportName();
-  const std::string documents = m_ports.shell.DocumentsFolder();
+  const std::string documents = UserFilesFolder();
   const std::optional<std::string> path = m_ports.files.FullPath(name);
   if (documents.empty() || !path || !platform::IsSystemFolder(m_ports.system, FolderOf(*path))) return name;
   return PathIn(documents, name);
@@ -248,7 +250,7 @@ void DiagSession::OnSaveReport() {
 void DiagSession::OnRepair() {
   if (!RepairNeedsElevation(m_ports.system)) {
     const RegistryLock lock(m_ports.system, {});
-    if (!RegistryBusy(lock)) RunRepair(m_ports.shell.DocumentsFolder());
+    if (!RegistryBusy(lock)) RunRepair(UserFilesFolder());
     return;
   }
   // The elevated program takes the lock itself, waiting within its time limit: this one only asks

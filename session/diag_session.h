@@ -101,6 +101,10 @@ public:
   const RunRecord& Run() const { return m_run; }
 
 private:
+  // The user's documents folder: where the dialog's commands write their undo files, and a run without
+  // the dialog its files when the current folder is the system folder, where a program run as
+  // administrator starts and which is no place for them.
+  std::string UserFilesFolder();
   // The folder of path as the file system stores it: where a file beside it goes.
   std::string FolderBeside(const std::string& path);
   // Empties the report and begins a check run for the host in the view: false when the user declines
