@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr std::string_view kUndoNotWritten =
-    "***** 정리 전 레지스트리 백업 파일을 만들지 못하여 레지스트리 정리를 시작하지 않았습니다.";
-
 // A row that names one of the client's identifiers takes it from its one place; the others stand
 // only here.
 
@@ -228,18 +225,17 @@ constexpr RemovalGroup kStandardGroups[] = {
 
 const Cleanup kRegularUserCleanup = {
     "regular",
-    "일반사용자용 Mendrel 모듈을 레지스트리에서 등록해제 하시겠습니까 ?\n"
-    "관리자권한으로 실행되지 않으면 기능 수행이 안됩니다. 확인하세요!!",
-    "일반사용자용 CALYRA Web 7.0 모듈을 레지스트리에서 등록 해제를 시작합니다.",
-    "일반사용자용 CALYRA Web 7.0 모듈의 레지스트리 등록 해제를 완료하였습니다.",
+    Text::cleanupRegularConfirmation,
+    Text::cleanupRegularStart,
+    Text::cleanupRegularEnd,
   {platform::kLocalMachine, "HKEY_LOCAL_MACHINE", kRegularGroups},
 };
 
 const Cleanup kStandardUserCleanup = {
     "standard",
-    "표준사용자용 Mendrel 모듈을 레지스트리에서 등록해제 하시겠습니까 ?",
-    "표준사용자용 CALYRA Web 7.0 모듈을 레지스트리에서 등록 해제를 시작합니다.",
-    "표준사용자용 CALYRA Web 7.0 모듈의 레지스트리 등록 해제를 완료하였습니다.",
+    Text::cleanupStandardConfirmation,
+    Text::cleanupStandardStart,
+    Text::cleanupStandardEnd,
   {platform::kCurrentUser, "HKEY_CURRENT_USER", kStandardGroups},
 };
 
@@ -259,29 +255,30 @@ CleanupRun RunCleanup(const Cleanup& cleanup, const platform::Ports& ports, Repo
     rows = RemoveCleanupList(ports.registry, cleanup.list, &held);
   });
   if (undo.status != 0) {
-    report.AppendReportLine(0, kUndoNotWritten);
-    std::string message = std::string(kUndoNotWritten) + "\r\n";
-    for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
-      report.AppendReportLine(1, label, text);
-      message.append("\r\n").append(label).append(text);
+    std::string message = Say(Text::cleanupUndoNotWritten);
+    report.AppendReportLine(0, message);
+    message += "\r\n";
+    for (const std::string& fact : UndoFailureFacts(undo, ports.system)) {
+      report.AppendReportLine(1, fact);
+      message.append("\r\n").append(fact);
     }
     return {CleanupOutcome::notStarted, message, {}, {}};
   }
-  report.AppendReportLine(0, cleanup.startLine);
+  report.AppendReportLine(0, Say(cleanup.startLine));
   report.AppendReportLine(0, "");
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, "");
   ReportRemovalRows(report, rows);
   CleanupRun run{CleanupOutcome::allRemoved, {}, undo.path, std::move(rows)};
   report.AppendReportLine(0, ReportSeparator);
-  report.AppendReportLine(0, cleanup.endLine);
+  report.AppendReportLine(0, Say(cleanup.endLine));
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, "");
   if (undo.path.empty()) {
-    report.AppendReportLine(0, "정리할 키가 없어 백업 파일을 만들지 않았습니다.");
+    report.AppendReportLine(0, Say(Text::cleanupNoKeys));
   } else {
-    report.AppendReportLine(0, "정리 전 레지스트리 백업 파일 : ", undo.path);
-    report.AppendReportLine(0, "이 파일을 레지스트리에 등록하면 정리 전 상태로 복원됩니다.");
+    report.AppendReportLine(0, Say(Text::cleanupUndoFile, {undo.path}));
+    report.AppendReportLine(0, Say(Text::cleanupRestore));
   }
   for (const RemovalOutcome& row : run.rows) {
     if (row.state == RemovalOutcome::State::remains) run.outcome = CleanupOutcome::someNotRemoved;

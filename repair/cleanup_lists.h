@@ -8,12 +8,13 @@
 #include "platform/ports.h"
 #include "repair/key_removal.h"
 #include "report/report_log.h"
+#include "report/texts.h"
 
 struct Cleanup {
   std::string_view kind;  // in the undo file's name and on the command line
-  std::string_view confirmation;  // the question the dialog asks before it
-  std::string_view startLine;
-  std::string_view endLine;
+  Text confirmation;  // the question the dialog asks before it
+  Text startLine;
+  Text endLine;
   CleanupList list;
 };
 

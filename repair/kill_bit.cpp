@@ -5,6 +5,7 @@
 
 #include "checks/client_identity.h"
 #include "repair/undo_file.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -34,16 +35,14 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
                                undo.status == 0 ? std::nullopt : std::optional<long>(undo.status)});
   }
   if (undo.status != 0) {
-    removal.lines.push_back({0, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다."});
-    for (const auto& [label, text] : UndoFailureFacts(undo, ports.system)) {
-      removal.lines.push_back({1, std::string(label) + text});
-    }
+    removal.lines.push_back({0, Say(Text::killBitUndoNotWritten)});
+    for (std::string& fact : UndoFailureFacts(undo, ports.system)) removal.lines.push_back({1, std::move(fact)});
     return removal;
   }
-  removal.lines.push_back({0, "해당 키를 삭제합니다."});
+  removal.lines.push_back({0, Say(Text::killBitRemoving)});
   if (!undo.path.empty()) {
-    removal.lines.push_back({1, "삭제 전 레지스트리 백업 파일 : " + undo.path});
-    removal.lines.push_back({1, "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다."});
+    removal.lines.push_back({1, Say(Text::killBitUndoFile, {undo.path})});
+    removal.lines.push_back({1, Say(Text::killBitRestore)});
   }
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const std::string fullPath = FullPathOf(kKillBitKeys[i]);
@@ -51,7 +50,7 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
     removal.actions.push_back(
         {ActionRecord::Kind::removeKey, fullPath, done, done ? std::nullopt : std::optional(codes[i])});
     if (!done) {
-      removal.lines.push_back({1, fullPath + " 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다."});
+      removal.lines.push_back({1, Say(Text::killBitKeyStays, {fullPath})});
     }
   }
   return removal;

@@ -15,11 +15,9 @@
 #include "repair/undo_file.h"
 #include "report/error_text.h"
 #include "report/report_file.h"
+#include "report/texts.h"
 
 namespace {
-
-constexpr std::string_view kRepairTitle = "레지스트리 수리";
-constexpr std::string_view kRepairEndTitle = "레지스트리 수리 결과";
 
 // A change's line: the key, or the value as a registry script sets or removes it, then its tag and,
 // for a failure other than a denial, the registry's code.
@@ -94,9 +92,9 @@ struct AppliedRound {
 
 // Takes the round back, with why first: whether every change went back.
 bool TakeBack(const platform::Ports& ports, ReportLog& report, CheckRecord& record, const AppliedRound& round,
-              std::string_view why) {
+              Text why) {
   report.AppendReportLine(0, "");
-  report.AppendReportLine(0, std::string(why) + " 이번 수리에서 바꾼 것을 되돌립니다.");
+  report.AppendReportLine(0, Say(why));
   return RecordChanges(report, record, TakeBackRepair(ports.registry, round.changes, round.applied), false);
 }
 
@@ -109,12 +107,11 @@ public:
       : m_ports(ports), m_report(report), m_record(record), m_undo(undo) {}
 
   std::optional<RepairRun::End> Apply(const RepairFile& repair, std::u16string* undoSections, AppliedRound* round) {
-    m_report.AppendReportLine(0, "검사 결과 " + ResultText(repair.code) + " : 레지스트리 파일 \"" +
-                                     std::string(RepairFileName(repair.code)) + "\"의 내용을 레지스트리에 씁니다.");
+    m_report.AppendReportLine(0, Say(Text::repairWrites, {ResultText(repair.code), RepairFileName(repair.code)}));
     const std::vector<RepairKey> entries = RepairEntries(repair, m_ports.system, m_record);
     const long compared = FindRepairChanges(m_ports.registry, repair.target, entries, &round->changes);
     if (compared == 0 && round->changes.empty()) {
-      m_report.AppendReportLine(1, "레지스트리에 이 내용이 이미 모두 있어 쓸 것이 없습니다.");
+      m_report.AppendReportLine(1, Say(Text::repairNothingToWrite));
       return RepairRun::End::alreadyRight;
     }
     const std::u16string sections = RepairUndoSections(round->changes);
@@ -135,12 +132,12 @@ private:
     m_record.actions.push_back({ActionRecord::Kind::writeUndoFile, path, status == 0,
                                 status == 0 ? std::nullopt : std::optional<long>(status)});
     if (status != 0) {
-      m_report.AppendReportLine(1, "수리 전 레지스트리 백업 파일을 만들지 못했습니다.");
-      m_report.AppendReportLine(2, "파일 : ", path);
-      m_report.AppendReportLine(2, "사유 : ", ReasonText(m_ports.system, status));
+      m_report.AppendReportLine(1, Say(Text::repairUndoNotWritten));
+      m_report.AppendReportLine(2, Say(Text::undoFailedFile, {path}));
+      m_report.AppendReportLine(2, Say(Text::undoFailedReason, {ReasonText(m_ports.system, status)}));
       return false;
     }
-    m_report.AppendReportLine(1, "수리 전 레지스트리 백업 파일 : ", path);
+    m_report.AppendReportLine(1, Say(Text::repairUndoFile, {path}));
     return true;
   }
 
@@ -153,46 +150,39 @@ private:
 // The repair's last section: how it ended (repaired: some round wrote a repair) and, when it wrote
 // one, its undo file.
 void ReportEnd(ReportLog& report, const RepairRun& run, bool repaired) {
-  report.BeginReportSection(kRepairEndTitle);
+  report.BeginReportSection(Say(Text::repairEndTitle));
+  const std::string result = run.result ? ResultText(*run.result) : std::string();
   std::string line;
   switch (run.end) {
     case RepairRun::End::passed:
-      line = repaired ? "***** 레지스트리를 수리하여 검사를 모두 통과했습니다." : "***** 검사를 모두 통과하여 수리할 것이 없습니다.";
+      line = Say(repaired ? Text::repairEndPassed : Text::repairEndNothingToRepair);
       break;
     case RepairRun::End::noRepair:
-      line = "***** 검사 결과 " + ResultText(*run.result) + "는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다.";
+      line = Say(Text::repairEndNoRepair, {result});
       break;
     case RepairRun::End::unchanged:
-      line = "***** 수리한 뒤에도 검사 결과가 " + ResultText(*run.result) + "로 같아 수리를 멈췄습니다.";
+      line = Say(Text::repairEndUnchanged, {result});
       break;
     case RepairRun::End::alreadyRight:
-      line = "***** 검사 결과 " + ResultText(*run.result) +
-             "의 레지스트리 등록은 이미 수리할 내용과 같아 아무것도 쓰지 않았습니다. 모듈이 설치되고 "
-             "등록되어 있지만 만들 수 없으니 클라이언트를 다시 설치하시기 바랍니다.";
+      line = Say(Text::repairEndAlreadyRight, {result});
       break;
     case RepairRun::End::perUserRegistration:
-      line = "***** 검사 결과 " + ResultText(*run.result) +
-             "의 등록에는 이 사용자만의 등록(HKEY_CURRENT_USER\\Software\\Classes)이 있어 컴퓨터 전체의 등록을 "
-             "가리므로, 컴퓨터 전체의 등록을 고쳐도 소용이 없어 수리하지 않았습니다. 이 사용자로 표준 사용자 "
-             "정리(/cleanup standard)를 실행한 뒤 다시 검사하시기 바랍니다.";
+      line = Say(Text::repairEndPerUserRegistration, {result});
       break;
     case RepairRun::End::undoNotWritten:
-      line = "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다.";
+      line = Say(Text::repairEndUndoNotWritten);
       break;
     case RepairRun::End::writeFailed:
-      line = "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다.";
+      line = Say(Text::repairEndWriteFailed);
       break;
     case RepairRun::End::declined:
       return;
   }
-  if (run.takenBack) {
-    line += *run.takenBack ? " 그 수리에서 바꾼 것은 되돌렸습니다."
-                           : " 그 수리에서 바꾼 것을 모두 되돌리지는 못했습니다: 아래 백업 파일로 되돌리시기 바랍니다.";
-  }
+  if (run.takenBack) line += " " + Say(*run.takenBack ? Text::repairEndTakenBack : Text::repairEndNotAllTakenBack);
   report.AppendReportLine(0, line);
   if (!run.undoFile.empty()) {
-    report.AppendReportLine(0, "수리 전 레지스트리 백업 파일 : ", run.undoFile);
-    report.AppendReportLine(0, "이 파일을 레지스트리에 등록하면 수리 전 상태로 복원됩니다.");
+    report.AppendReportLine(0, Say(Text::repairUndoFile, {run.undoFile}));
+    report.AppendReportLine(0, Say(Text::repairRestore));
   }
 }
 
@@ -211,28 +201,28 @@ RepairRun RunRepairRounds(const platform::Ports& ports, ReportLog& report, Check
     if (const std::optional<RepairRun::End> end = EndAfter(result, record, tried)) {
       run.end = *end;
       if (run.end == RepairRun::End::unchanged && last) {
-        report.BeginReportSection(kRepairTitle);
-        run.takenBack = TakeBack(ports, report, record, *last, "수리한 뒤에도 검사 결과가 같아");
+        report.BeginReportSection(Say(Text::repairTitle));
+        run.takenBack = TakeBack(ports, report, record, *last, Text::repairTakeBackUnchanged);
       }
       break;
     }
-    report.BeginReportSection(kRepairTitle);
+    report.BeginReportSection(Say(Text::repairTitle));
     last.reset();
     if (const RepairFile* file = RepairFileFor(result)) {
       if (const std::optional<RepairRun::End> end =
               RepairRound(ports, report, record, undo).Apply(*file, &undoSections, &last.emplace())) {
         run.end = *end;
         if (run.end == RepairRun::End::writeFailed) {
-          run.takenBack = TakeBack(ports, report, record, *last, "쓰지 못한 값이 있어");
+          run.takenBack = TakeBack(ports, report, record, *last, Text::repairTakeBackWriteFailed);
         }
         break;
       }
     } else {
       // The check round removes the kill-bit keys itself: the round after it is the repair.
-      report.AppendReportLine(0, "검사 결과 " + ResultText(result) + " : 검사에서 Kill bit 키를 지웠습니다.");
+      report.AppendReportLine(0, Say(Text::repairKillBitRemovedByCheck, {ResultText(result)}));
     }
     report.AppendReportLine(0, "");
-    report.AppendReportLine(0, "다시 검사합니다.");
+    report.AppendReportLine(0, Say(Text::repairCheckAgain));
     CheckRecord next;
     next.host = std::move(record.host);
     next.actions = std::move(record.actions);

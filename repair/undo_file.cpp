@@ -9,6 +9,7 @@
 #include "repair/reg_script.h"
 #include "report/error_text.h"
 #include "report/report_file.h"
+#include "report/texts.h"
 
 using namespace platform;
 
@@ -254,12 +255,12 @@ std::string RunUndoFile::Path() const {
   return PathIn(m_folder, UndoFileName(m_kind, m_ports.system.ComputerName(), m_ports.system.Now()));
 }
 
-std::vector<std::pair<std::string_view, std::string>> UndoFailureFacts(const UndoFile& undo, System& system) {
-  std::vector<std::pair<std::string_view, std::string>> facts;
-  if (!undo.walk.stopKey.empty()) facts.emplace_back("키 : ", Utf16ToUtf8(undo.walk.stopKey));
-  if (undo.walk.stopValue) facts.emplace_back("값 : ", std::to_string(*undo.walk.stopValue) + "번째 값");
-  facts.emplace_back("파일 : ", undo.path);
-  facts.emplace_back("사유 : ", ReasonText(system, undo.status));
+std::vector<std::string> UndoFailureFacts(const UndoFile& undo, System& system) {
+  std::vector<std::string> facts;
+  if (!undo.walk.stopKey.empty()) facts.push_back(Say(Text::undoFailedKey, {Utf16ToUtf8(undo.walk.stopKey)}));
+  if (undo.walk.stopValue) facts.push_back(Say(Text::undoFailedValue, {std::to_string(*undo.walk.stopValue)}));
+  facts.push_back(Say(Text::undoFailedFile, {undo.path}));
+  facts.push_back(Say(Text::undoFailedReason, {ReasonText(system, undo.status)}));
   return facts;
 }
 

@@ -113,5 +113,4 @@ UndoFile RemoveAfterUndo(RunUndoFile& undo, std::span<const CleanupList> lists, 
 
 // Why an undo file was not written, as report lines at one level: the key and the value where the
 // walk stopped come first (a reason alone would read as the folder's), then the file and the reason.
-std::vector<std::pair<std::string_view, std::string>> UndoFailureFacts(const UndoFile& undo,
-                                                                       platform::System& system);
+std::vector<std::string> UndoFailureFacts(const UndoFile& undo, platform::System& system);

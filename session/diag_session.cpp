@@ -180,7 +180,7 @@ CleanupRun DiagSession::RunCleanupBeside(const Cleanup& cleanup, const std::stri
 }
 
 CleanupRun DiagSession::ConfirmAndRunCleanup(const Cleanup& cleanup, const std::string& undoFolder) {
-  if (!m_view.ConfirmYesNo(ConfirmationOf(cleanup), std::string(cleanup.confirmation))) {
+  if (!m_view.ConfirmYesNo(ConfirmationOf(cleanup), Say(cleanup.confirmation))) {
     return {};
   }
   m_report.Clear();

@@ -1115,14 +1115,14 @@ TEST(ReportOnlyViewTest, AnswersOnlyTheQuestionForAnEmptyHost) {
   ReportOnlyView view("");
   EXPECT_TRUE(view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion)));
   EXPECT_THROW(view.ConfirmYesNo(Question::replaceFile, "r.json 파일이 이미 있습니다. 바꾸시겠습니까?"), std::logic_error);
-  EXPECT_THROW(view.ConfirmYesNo(Question::cleanupStandard, std::string(kStandardUserCleanup.confirmation)),
+  EXPECT_THROW(view.ConfirmYesNo(Question::cleanupStandard, Say(kStandardUserCleanup.confirmation)),
                std::logic_error);
 }
 
 TEST(ReportOnlyViewTest, ForACleanupAnswersOnlyItsConfirmation) {
   ReportOnlyView view("", ConfirmationOf(kRegularUserCleanup));
-  EXPECT_TRUE(view.ConfirmYesNo(Question::cleanupRegular, std::string(kRegularUserCleanup.confirmation)));
-  EXPECT_THROW(view.ConfirmYesNo(Question::cleanupStandard, std::string(kStandardUserCleanup.confirmation)),
+  EXPECT_TRUE(view.ConfirmYesNo(Question::cleanupRegular, Say(kRegularUserCleanup.confirmation)));
+  EXPECT_THROW(view.ConfirmYesNo(Question::cleanupStandard, Say(kStandardUserCleanup.confirmation)),
                std::logic_error);
   EXPECT_THROW(view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion)), std::logic_error);
 }
@@ -1135,7 +1135,7 @@ TEST(ReportOnlyViewTest, EachCleanupIsConfirmedByItsOwnQuestion) {
     FakePorts dialog;
     dialog.session.RunCleanupBeside(*cleanup, R"(C:\out\r.txt)");
     EXPECT_EQ(dialog.view.asked, std::vector<Question>{ConfirmationOf(*cleanup)}) << cleanup->kind;
-    EXPECT_EQ(dialog.view.questions, std::vector<std::string>{std::string(cleanup->confirmation)}) << cleanup->kind;
+    EXPECT_EQ(dialog.view.questions, std::vector<std::string>{Say(cleanup->confirmation)}) << cleanup->kind;
   }
 }
 

@@ -1,0 +1,93 @@
+#include "report/texts.h"
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+struct TextRow {
+  Text id;
+  std::string_view korean;
+};
+
+// In the order of the ids.
+constexpr TextRow kTexts[] = {
+    {Text::undoFailedKey, "키 : {1}"},
+    {Text::undoFailedValue, "값 : {1}번째 값"},
+    {Text::undoFailedFile, "파일 : {1}"},
+    {Text::undoFailedReason, "사유 : {1}"},
+
+    {Text::repairTitle, "레지스트리 수리"},
+    {Text::repairEndTitle, "레지스트리 수리 결과"},
+    {Text::repairWrites, "검사 결과 {1} : 레지스트리 파일 \"{2}\"의 내용을 레지스트리에 씁니다."},
+    {Text::repairNothingToWrite, "레지스트리에 이 내용이 이미 모두 있어 쓸 것이 없습니다."},
+    {Text::repairUndoNotWritten, "수리 전 레지스트리 백업 파일을 만들지 못했습니다."},
+    {Text::repairUndoFile, "수리 전 레지스트리 백업 파일 : {1}"},
+    {Text::repairTakeBackUnchanged, "수리한 뒤에도 검사 결과가 같아 이번 수리에서 바꾼 것을 되돌립니다."},
+    {Text::repairTakeBackWriteFailed, "쓰지 못한 값이 있어 이번 수리에서 바꾼 것을 되돌립니다."},
+    {Text::repairKillBitRemovedByCheck, "검사 결과 {1} : 검사에서 Kill bit 키를 지웠습니다."},
+    {Text::repairCheckAgain, "다시 검사합니다."},
+    {Text::repairEndPassed, "***** 레지스트리를 수리하여 검사를 모두 통과했습니다."},
+    {Text::repairEndNothingToRepair, "***** 검사를 모두 통과하여 수리할 것이 없습니다."},
+    {Text::repairEndNoRepair, "***** 검사 결과 {1}는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+    {Text::repairEndUnchanged, "***** 수리한 뒤에도 검사 결과가 {1}로 같아 수리를 멈췄습니다."},
+    {Text::repairEndAlreadyRight,
+     "***** 검사 결과 {1}의 레지스트리 등록은 이미 수리할 내용과 같아 아무것도 쓰지 않았습니다. 모듈이 설치되고 "
+     "등록되어 있지만 만들 수 없으니 클라이언트를 다시 설치하시기 바랍니다."},
+    {Text::repairEndPerUserRegistration,
+     "***** 검사 결과 {1}의 등록에는 이 사용자만의 등록(HKEY_CURRENT_USER\\Software\\Classes)이 있어 컴퓨터 전체의 "
+     "등록을 가리므로, 컴퓨터 전체의 등록을 고쳐도 소용이 없어 수리하지 않았습니다. 이 사용자로 표준 사용자 "
+     "정리(/cleanup standard)를 실행한 뒤 다시 검사하시기 바랍니다."},
+    {Text::repairEndUndoNotWritten, "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다."},
+    {Text::repairEndWriteFailed, "***** 레지스트리에 쓰지 못한 값이 있어 수리를 멈췄습니다."},
+    {Text::repairEndTakenBack, "그 수리에서 바꾼 것은 되돌렸습니다."},
+    {Text::repairEndNotAllTakenBack, "그 수리에서 바꾼 것을 모두 되돌리지는 못했습니다: 아래 백업 파일로 되돌리시기 바랍니다."},
+    {Text::repairRestore, "이 파일을 레지스트리에 등록하면 수리 전 상태로 복원됩니다."},
+
+    {Text::cleanupRegularConfirmation,
+     "일반사용자용 Mendrel 모듈을 레지스트리에서 등록해제 하시겠습니까 ?\n"
+     "관리자권한으로 실행되지 않으면 기능 수행이 안됩니다. 확인하세요!!"},
+    {Text::cleanupRegularStart, "일반사용자용 CALYRA Web 7.0 모듈을 레지스트리에서 등록 해제를 시작합니다."},
+    {Text::cleanupRegularEnd, "일반사용자용 CALYRA Web 7.0 모듈의 레지스트리 등록 해제를 완료하였습니다."},
+    {Text::cleanupStandardConfirmation, "표준사용자용 Mendrel 모듈을 레지스트리에서 등록해제 하시겠습니까 ?"},
+    {Text::cleanupStandardStart, "표준사용자용 CALYRA Web 7.0 모듈을 레지스트리에서 등록 해제를 시작합니다."},
+    {Text::cleanupStandardEnd, "표준사용자용 CALYRA Web 7.0 모듈의 레지스트리 등록 해제를 완료하였습니다."},
+    {Text::cleanupUndoNotWritten,
+     "***** 정리 전 레지스트리 백업 파일을 만들지 못하여 레지스트리 정리를 시작하지 않았습니다."},
+    {Text::cleanupNoKeys, "정리할 키가 없어 백업 파일을 만들지 않았습니다."},
+    {Text::cleanupUndoFile, "정리 전 레지스트리 백업 파일 : {1}"},
+    {Text::cleanupRestore, "이 파일을 레지스트리에 등록하면 정리 전 상태로 복원됩니다."},
+
+    {Text::killBitUndoNotWritten, "삭제 전 레지스트리 백업 파일을 만들지 못하여 Kill bit 키를 지우지 않았습니다."},
+    {Text::killBitRemoving, "해당 키를 삭제합니다."},
+    {Text::killBitUndoFile, "삭제 전 레지스트리 백업 파일 : {1}"},
+    {Text::killBitRestore, "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다."},
+    // As the users know it, with no blank after the first full stop.
+    {Text::killBitKeyStays, "{1} 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다."},
+};
+
+constexpr bool InIdOrder() {
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
+    if (kTexts[i].id != static_cast<Text>(i)) return false;
+  }
+  return std::size(kTexts) == static_cast<std::size_t>(Text::count);
+}
+static_assert(InIdOrder(), "one row per text, in the order of the ids");
+
+}  // namespace
+
+std::string Say(Text id, std::initializer_list<std::string_view> args) {
+  const std::string_view text = kTexts[static_cast<std::size_t>(id)].korean;
+  std::string said;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool placeholder = i + 2 < text.size() && text[i] == '{' && text[i + 1] >= '1' && text[i + 1] <= '9' &&
+                             text[i + 2] == '}';
+    if (placeholder && static_cast<std::size_t>(text[i + 1] - '0') <= args.size()) {
+      said.append(args.begin()[text[i + 1] - '1']);
+      i += 2;
+    } else {
+      said.push_back(text[i]);
+    }
+  }
+  return said;
+}

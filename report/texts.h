@@ -1,0 +1,64 @@
+#pragma once
+// The report's sentences by id. Each is a whole sentence in which {1}, {2}... stand for the line's
+// arguments in that order, so that no sentence is glued from pieces in code; the Korean table in
+// report/texts.cpp is the one place where they are written, and a second language would be a second
+// table beside it.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+enum class Text : std::uint16_t {
+  // The run's undo file, where it could not be written.
+  undoFailedKey,
+  undoFailedValue,
+  undoFailedFile,
+  undoFailedReason,
+
+  // The repair that applies itself.
+  repairTitle,
+  repairEndTitle,
+  repairWrites,
+  repairNothingToWrite,
+  repairUndoNotWritten,
+  repairUndoFile,
+  repairTakeBackUnchanged,
+  repairTakeBackWriteFailed,
+  repairKillBitRemovedByCheck,
+  repairCheckAgain,
+  repairEndPassed,
+  repairEndNothingToRepair,
+  repairEndNoRepair,
+  repairEndUnchanged,
+  repairEndAlreadyRight,
+  repairEndPerUserRegistration,
+  repairEndUndoNotWritten,
+  repairEndWriteFailed,
+  repairEndTakenBack,
+  repairEndNotAllTakenBack,
+  repairRestore,
+
+  // The clean-ups.
+  cleanupRegularConfirmation,
+  cleanupRegularStart,
+  cleanupRegularEnd,
+  cleanupStandardConfirmation,
+  cleanupStandardStart,
+  cleanupStandardEnd,
+  cleanupUndoNotWritten,
+  cleanupNoKeys,
+  cleanupUndoFile,
+  cleanupRestore,
+
+  // The kill bit's removal.
+  killBitUndoNotWritten,
+  killBitRemoving,
+  killBitUndoFile,
+  killBitRestore,
+  killBitKeyStays,
+
+  count,  // not a text
+};
+
+// The sentence of id with args in place of {1}, {2}...
+std::string Say(Text id, std::initializer_list<std::string_view> args = {});
