@@ -12,6 +12,8 @@ struct TextRow {
 
 // In the order of the ids.
 constexpr TextRow kTexts[] = {
+    // The check run's sections and the verdict.
+
     {Text::undoFailedKey, "키 : {1}"},
     {Text::undoFailedValue, "값 : {1}번째 값"},
     {Text::undoFailedFile, "파일 : {1}"},
@@ -64,6 +66,8 @@ constexpr TextRow kTexts[] = {
     {Text::killBitRestore, "이 파일을 레지스트리에 등록하면 삭제 전 상태로 복원됩니다."},
     // As the users know it, with no blank after the first full stop.
     {Text::killBitKeyStays, "{1} 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다."},
+
+    // The session.
 };
 
 constexpr bool InIdOrder() {

@@ -9,6 +9,8 @@
 #include <string_view>
 
 enum class Text : std::uint16_t {
+  // The check run's sections and the verdict (checks/, sysinfo/, nettest/).
+
   // The run's undo file, where it could not be written.
   undoFailedKey,
   undoFailedValue,
@@ -56,6 +58,8 @@ enum class Text : std::uint16_t {
   killBitUndoFile,
   killBitRestore,
   killBitKeyStays,
+
+  // The session: the dialog's messages and the runs without the dialog (session/).
 
   count,  // not a text
 };
