@@ -68,6 +68,41 @@ constexpr TextRow kTexts[] = {
     {Text::killBitKeyStays, "{1} 키 삭제에 실패하였습니다.레지스트리 편집기에서 삭제하여 주시기 바랍니다."},
 
     // The session.
+    {Text::noHostQuestion, "대상 호스트를 지정하지 않으면 테스트를 진행하지 않습니다. 계속하시겠습니까?"},
+    {Text::registryBusy, "다른 실행이 레지스트리를 바꾸고 있습니다. 그 실행이 끝난 뒤에 다시 시도하세요. 바뀐 것은 없습니다."},
+    {Text::allProcessesDone, "모든 검사 프로세스가 완료되었습니다."},
+    {Text::noInstallFolder, "CALYRA Web 7.0 클라이언트의 설치 폴더를 찾을 수 없습니다."},
+    {Text::replaceFileQuestion, "{1} 파일이 이미 있습니다. 바꾸시겠습니까?"},
+    {Text::copyFailed, "보고서를 클립보드에 복사하지 못했습니다. 다른 프로그램이 클립보드를 쓰고 있다면 잠시 후 다시 시도하세요."},
+    {Text::elevatedRepairFolderNotMade, "레지스트리 수리의 파일을 둘 폴더 {1}를 만들지 못하여 레지스트리를 수리하지 않았습니다.\r\n사유 : {2}"},
+    {Text::elevationDeclined, "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다."},
+    {Text::elevationDeniedByPolicy,
+     "이 PC의 정책이 관리자 권한 요청을 자동으로 거부하여 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다. "
+     "관리자 계정으로 실행하거나 관리자에게 수리를 요청하시기 바랍니다."},
+    {Text::elevationNotStarted, "레지스트리 수리를 관리자 권한으로 시작하지 못했습니다.\r\n사유 : {1}"},
+    {Text::elevatedResultUnread, "레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : {1}\r\n파일 : {2}\r\n사유 : {3}"},
+    {Text::userCheckAfterRepair, "***** 관리자 권한의 수리가 끝났습니다. 이 프로그램을 실행한 사용자 {1}의 권한으로 다시 검사합니다."},
+    {Text::userCheckPassed, "***** 이 사용자의 권한으로 다시 검사하여 모든 검사를 통과했습니다."},
+    {Text::userCheckFailed,
+     "***** 이 사용자의 권한으로 다시 검사한 결과는 검사 결과 {1}입니다. 관리자 권한의 수리는 이 사용자만의 "
+     "등록(HKEY_CURRENT_USER)을 바꾸지 않습니다. 검사시작을 눌러 다시 검사하고 그 안내를 따르시기 바랍니다."},
+    {Text::repairNeedsElevation, "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다."},
+    {Text::workFolderNeedsElevation, "***** 작업 폴더(/workfolder)는 관리자 권한으로 준비해야 합니다. 아무것도 하지 않았습니다."},
+    {Text::workFolderWasLink, "다른 곳을 가리키는 링크(junction)였습니다"},
+    {Text::workFolderWasFile, "폴더가 아닌 파일이었습니다"},
+    {Text::workFolderWasForeign, "SYSTEM이나 Administrators가 아닌 계정의 것이었습니다"},
+    {Text::workFolderWasWritable, "다른 계정도 그 안에 쓸 수 있었습니다"},
+    {Text::workFolderMovedAside,
+     "작업 폴더 {1}는 {2}. 그 안의 파일을 믿을 수 없어 {3}로 옮기고 SYSTEM과 Administrators만 쓸 수 있는 폴더를 새로 "
+     "만들었습니다."},
+    {Text::workFolderNotReady, "***** 작업 폴더 {1}를 준비하지 못하여 아무것도 하지 않았습니다. 사유 : {2}"},
+    {Text::workFolderNotReadyBecause, "***** 작업 폴더 {1}를 준비하지 못하여 아무것도 하지 않았습니다 ({2}). 사유 : {3}"},
+    {Text::runBrokenOff, "***** 예기치 않은 오류로 검사가 중단되었습니다 : {1}"},
+    {Text::checkTimedOut, "***** 제한 시간 {1}초가 지나 검사가 중단되었습니다."},
+    {Text::cleanupTimedOut, "***** 제한 시간 {1}초가 지나 정리가 중단되었습니다."},
+    {Text::repairTimedOut, "***** 제한 시간 {1}초가 지나 수리가 중단되었습니다."},
+    {Text::runStuck, "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다."},
+    {Text::registryBusyTooLong, "***** 다른 실행이 레지스트리를 바꾸고 있어 {1}초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다."},
 };
 
 constexpr bool InIdOrder() {

@@ -14,6 +14,7 @@
 #include "repair/repair_files.h"
 #include "report/error_text.h"
 #include "report/report_file.h"
+#include "report/texts.h"
 #include "session/elevated_repair.h"
 
 Question ConfirmationOf(const Cleanup& cleanup) {
@@ -35,13 +36,10 @@ private:
   Function m_function;
 };
 
-constexpr std::string_view kRegistryBusy =
-    "다른 실행이 레지스트리를 바꾸고 있습니다. 그 실행이 끝난 뒤에 다시 시도하세요. 바뀐 것은 없습니다.";
-
 }  // namespace
 
 bool DiagSession::RegistryBusy(const RegistryLock& lock) {
-  if (!lock.Held()) m_view.ShowError(std::string(kRegistryBusy));
+  if (!lock.Held()) m_view.ShowError(Say(Text::registryBusy));
   return !lock.Held();
 }
 
@@ -59,7 +57,7 @@ bool DiagSession::BeginCheckRun() {
   m_report.Clear();
   m_cleanup = nullptr;
   std::string host = m_view.ReadHost();
-  const bool declined = host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion));
+  const bool declined = host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, Say(Text::noHostQuestion));
   // Declined, it is still a run of its own: nothing of the one before stays with it.
   BeginRun();
   m_run.check.host = std::move(host);
@@ -91,7 +89,7 @@ CheckResult DiagSession::CheckRound(const std::optional<std::string>& undoFolder
     ShowVerdictChangingNothing(result);
   }
   m_report.AppendReportLine(0, "");
-  m_report.AppendReportLine(0, "모든 검사 프로세스가 완료되었습니다.");
+  m_report.AppendReportLine(0, Say(Text::allProcessesDone));
   return result;
 }
 
@@ -150,7 +148,7 @@ void DiagSession::OnInstallFolder() {
   const std::string folder = ReadInstallFolder(m_ports.registry).folder;
   // Without a folder the shell would open some default place instead: say so rather than guess.
   if (folder.empty()) {
-    m_view.ShowInfo("CALYRA Web 7.0 클라이언트의 설치 폴더를 찾을 수 없습니다.");
+    m_view.ShowInfo(Say(Text::noInstallFolder));
     return;
   }
   m_ports.shell.Execute("explore", folder, folder);
@@ -240,7 +238,7 @@ void DiagSession::OnSaveReport() {
     path.replace(path.size() - 4, 4, ".json");
     // The dialog asked about replacing the name it showed, not this one.
     if (m_ports.files.Exists(path) &&
-        !m_view.ConfirmYesNo(Question::replaceFile, path + " 파일이 이미 있습니다. 바꾸시겠습니까?"))
+        !m_view.ConfirmYesNo(Question::replaceFile, Say(Text::replaceFileQuestion, {path})))
       return;
   }
   const std::string failure = json ? SaveDocumentTo(path) : SaveReportTo(path);
@@ -257,15 +255,14 @@ void DiagSession::OnRepair() {
   // first, so that the user hears at once of a run that holds it now.
   if (RegistryBusy(RegistryLock(m_ports.system, {}))) return;
   const std::string host = m_view.ReadHost();
-  if (host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion))) return;
+  if (host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, Say(Text::noHostQuestion))) return;
   // The elevated program's files go where the user and an administrator at the user's side both
   // reach them, and where no protection of the documents folder keeps an unknown program out.
   const std::string local = m_ports.shell.LocalAppDataFolder();
   const std::string folder = local.empty() ? std::string() : PathIn(local, "MendrelDiag");
   if (const long status = folder.empty() ? platform::kErrorPathNotFound : m_ports.files.CreateFolder(folder);
       status != 0 && status != platform::kErrorAlreadyExists) {
-    m_view.ShowError("레지스트리 수리의 파일을 둘 폴더 " + folder + "를 만들지 못하여 레지스트리를 수리하지 않았습니다.\r\n사유 : " +
-                     ReasonText(m_ports.system, status));
+    m_view.ShowError(Say(Text::elevatedRepairFolderNotMade, {folder, ReasonText(m_ports.system, status)}));
     return;
   }
   ElevatedRepair repair = RunRepairElevated(m_ports, host, PathIn(folder, StandardReportName()));
@@ -289,27 +286,21 @@ void DiagSession::OnRepair() {
 
 void DiagSession::CheckAgainAsUser(const std::string& host) {
   m_report.AppendReportLine(0, "");
-  m_report.AppendReportLine(0, "***** 관리자 권한의 수리가 끝났습니다. 이 프로그램을 실행한 사용자 " + m_ports.system.UserName() +
-                                   "의 권한으로 다시 검사합니다.");
+  m_report.AppendReportLine(0, Say(Text::userCheckAfterRepair, {m_ports.system.UserName()}));
   m_run.check.host = host;
   CheckContext ctx{m_ports, m_report, m_run.check};
   const CheckResult result = RunChecks(ctx);
   m_run.result = result;
   m_report.AppendReportLine(0, VerdictSeparator);
-  if (result == CheckResult::passed) {
-    m_report.AppendReportLine(0, "***** 이 사용자의 권한으로 다시 검사하여 모든 검사를 통과했습니다.");
-  } else {
-    m_report.AppendReportLine(0, "***** 이 사용자의 권한으로 다시 검사한 결과는 검사 결과 " + ResultText(result) +
-                                     "입니다. 관리자 권한의 수리는 이 사용자만의 등록(HKEY_CURRENT_USER)을 바꾸지 "
-                                     "않습니다. 검사시작을 눌러 다시 검사하고 그 안내를 따르시기 바랍니다.");
-  }
+  m_report.AppendReportLine(0, result == CheckResult::passed ? Say(Text::userCheckPassed)
+                                                             : Say(Text::userCheckFailed, {ResultText(result)}));
   m_report.AppendReportLine(0, "");
-  m_report.AppendReportLine(0, "모든 검사 프로세스가 완료되었습니다.");
+  m_report.AppendReportLine(0, Say(Text::allProcessesDone));
   EndRun();
 }
 
 void DiagSession::OnCopyReport() {
   if (!m_view.PutOnClipboard(m_report.Text())) {
-    m_view.ShowError("보고서를 클립보드에 복사하지 못했습니다. 다른 프로그램이 클립보드를 쓰고 있다면 잠시 후 다시 시도하세요.");
+    m_view.ShowError(Say(Text::copyFailed));
   }
 }

@@ -16,10 +16,6 @@
 #include "session/dialog_view.h"
 #include "session/report_document.h"
 
-// The question before a run without a host; the only one a run without the dialog may answer.
-inline constexpr std::string_view kNoHostQuestion =
-    "대상 호스트를 지정하지 않으면 테스트를 진행하지 않습니다. 계속하시겠습니까?";
-
 // The question that confirms a clean-up.
 Question ConfirmationOf(const Cleanup& cleanup);
 

@@ -6,6 +6,7 @@
 #include "platform/error_codes.h"
 #include "report/error_text.h"
 #include "report/report_file.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -40,26 +41,23 @@ ElevatedRepair RunRepairElevated(const platform::Ports& ports, const std::string
   const platform::Shell::Run run = ports.shell.RunElevated(parameters, FolderOf(reportPath));
   if (run.error == platform::kErrorCancelled) {
     repair.outcome = ElevatedRepair::Outcome::cancelled;
-    repair.message = "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다.";
+    repair.message = Say(Text::elevationDeclined);
     return repair;
   }
   if (run.error == platform::kErrorAccessDenied) {
     // What Windows answers a standard user when a policy denies every elevation request, with no prompt.
-    repair.message =
-        "이 PC의 정책이 관리자 권한 요청을 자동으로 거부하여 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다. "
-        "관리자 계정으로 실행하거나 관리자에게 수리를 요청하시기 바랍니다.";
+    repair.message = Say(Text::elevationDeniedByPolicy);
     return repair;
   }
   if (run.error != 0) {
-    repair.message =
-        "레지스트리 수리를 관리자 권한으로 시작하지 못했습니다.\r\n사유 : " + ReasonText(ports.system, run.error);
+    repair.message = Say(Text::elevationNotStarted, {ReasonText(ports.system, run.error)});
     return repair;
   }
   std::string bytes;
   for (const auto& [path, into] : {std::pair{&reportPath, &bytes}, std::pair{&documentPath, &repair.document}}) {
     if (const long status = ports.files.Read(*path, into); status != 0) {
-      repair.message = "레지스트리 수리의 결과를 읽지 못했습니다. 종료 코드 : " + std::to_string(run.exitStatus) +
-                       "\r\n파일 : " + *path + "\r\n사유 : " + ReasonText(ports.system, status);
+      repair.message = Say(Text::elevatedResultUnread,
+                           {std::to_string(run.exitStatus), *path, ReasonText(ports.system, status)});
       return repair;
     }
   }

@@ -9,6 +9,7 @@
 #include "repair/registry_lock.h"
 #include "repair/registry_repair.h"
 #include "repair/registry_target.h"
+#include "report/texts.h"
 #include "session/run_summary.h"
 #include "session/work_folder.h"
 
@@ -74,21 +75,17 @@ std::string UsageText() {
   return text;
 }
 
-std::string BrokenOffLine(std::string_view reason) {
-  return "***** 예기치 않은 오류로 검사가 중단되었습니다 : " + std::string(reason) + "\r\n";
-}
+std::string BrokenOffLine(std::string_view reason) { return Say(Text::runBrokenOff, {reason}) + "\r\n"; }
 
 std::string TimedOutLine(const CommandLine& command) {
-  return "***** 제한 시간 " + std::to_string(command.timeoutSeconds) + "초가 지나 " +
-         (command.mode == CommandLine::Mode::cleanup  ? "정리가"
-          : command.mode == CommandLine::Mode::repair ? "수리가"
-                                                      : "검사가") +
-         " 중단되었습니다.\r\n";
+  const Text line = command.mode == CommandLine::Mode::cleanup  ? Text::cleanupTimedOut
+                    : command.mode == CommandLine::Mode::repair ? Text::repairTimedOut
+                                                                : Text::checkTimedOut;
+  return Say(line, {std::to_string(command.timeoutSeconds)}) + "\r\n";
 }
 
 std::string RegistryBusyLine(const CommandLine& command) {
-  return "***** 다른 실행이 레지스트리를 바꾸고 있어 " + std::to_string(command.timeoutSeconds) +
-         "초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다.";
+  return Say(Text::registryBusyTooLong, {std::to_string(command.timeoutSeconds)});
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -165,8 +162,7 @@ int UnattendedRun::RunCommand(std::string* notice, std::string* failure) {
   // folder made by a user would be that user's.
   const bool repair = m_command.mode == CommandLine::Mode::repair;
   if (repair ? RepairNeedsElevation(m_ports.system) : !m_command.workFolder.empty() && !RunsElevated(m_ports.system)) {
-    *failure = repair ? "***** 레지스트리 수리는 관리자 권한으로 실행해야 합니다. 아무것도 바꾸지 않았습니다."
-                      : "***** 작업 폴더(/workfolder)는 관리자 권한으로 준비해야 합니다. 아무것도 하지 않았습니다.";
+    *failure = Say(repair ? Text::repairNeedsElevation : Text::workFolderNeedsElevation);
     return StatusOf(ExitStatus::elevationRequired);
   }
   if (!m_command.workFolder.empty()) {
@@ -268,7 +264,7 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
   if (end == RunWatch::End::stuck) {
     // The run's state is still the worker's: nothing of it may be read, so no file is written.
     m_stuck = true;
-    *failure = TimedOutLine(m_command) + "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다.";
+    *failure = TimedOutLine(m_command) + Say(Text::runStuck);
     return StatusOf(ExitStatus::timedOut);
   }
   if (end == RunWatch::End::stopped) {

@@ -1113,7 +1113,7 @@ TEST(UnattendedCleanupTest, TheSummaryLineOfACleanupHasNoResult) {
 
 TEST(ReportOnlyViewTest, AnswersOnlyTheQuestionForAnEmptyHost) {
   ReportOnlyView view("");
-  EXPECT_TRUE(view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion)));
+  EXPECT_TRUE(view.ConfirmYesNo(Question::runWithoutHost, Say(Text::noHostQuestion)));
   EXPECT_THROW(view.ConfirmYesNo(Question::replaceFile, "r.json 파일이 이미 있습니다. 바꾸시겠습니까?"), std::logic_error);
   EXPECT_THROW(view.ConfirmYesNo(Question::cleanupStandard, Say(kStandardUserCleanup.confirmation)),
                std::logic_error);
@@ -1124,7 +1124,7 @@ TEST(ReportOnlyViewTest, ForACleanupAnswersOnlyItsConfirmation) {
   EXPECT_TRUE(view.ConfirmYesNo(Question::cleanupRegular, Say(kRegularUserCleanup.confirmation)));
   EXPECT_THROW(view.ConfirmYesNo(Question::cleanupStandard, Say(kStandardUserCleanup.confirmation)),
                std::logic_error);
-  EXPECT_THROW(view.ConfirmYesNo(Question::runWithoutHost, std::string(kNoHostQuestion)), std::logic_error);
+  EXPECT_THROW(view.ConfirmYesNo(Question::runWithoutHost, Say(Text::noHostQuestion)), std::logic_error);
 }
 
 // Each clean-up asks its own question, under its own name.
