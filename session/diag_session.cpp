@@ -79,6 +79,8 @@ std::optional<CheckResult> DiagSession::RunCheck(const std::optional<std::string
 }
 
 CheckResult DiagSession::CheckRound(const std::optional<std::string>& undoFolder) {
+  // A round stopped before its result has none, whatever an earlier round of a repair had.
+  m_run.result.reset();
   CheckContext ctx{m_ports, m_report, m_run.check};
   const CheckResult result = RunChecks(ctx);
   m_run.result = result;

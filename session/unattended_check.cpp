@@ -261,6 +261,7 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
       status = StatusOf(ExitStatus::runBrokenOff);
     }
   });
+  m_limitStruck = end != RunWatch::End::ended;
   if (end == RunWatch::End::stuck) {
     // The run's state is still the worker's: nothing of it may be read, so no file is written.
     m_stuck = true;

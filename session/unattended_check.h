@@ -99,6 +99,9 @@ public:
   std::string SummaryLine() const;
 
   const DiagSession& Session() const { return m_session; }
+  // Whether the time limit stopped the run, whatever status it then ended with: its worker may still
+  // wait in a call that never returns, using this object's parts.
+  bool LimitStruck() const { return m_limitStruck; }
 
 private:
   // notice: what the caller hears even of a run that went well (a working folder moved aside).
@@ -121,6 +124,7 @@ private:
   DiagSession m_session;
   int m_status = 0;
   std::chrono::seconds m_limit;  // the time limit, less what the wait for the registry lock took
+  bool m_limitStruck = false;
   bool m_stuck = false;  // the time limit passed while the run waited where it could not be stopped
   std::optional<std::string> m_documentPath;  // the document's full path, once written
 };

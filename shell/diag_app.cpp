@@ -89,10 +89,11 @@ int RunWithoutDialog(const CommandLine& command) {
     DWORD written = 0;
     WriteFile(standardOutput, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
-  // After a time-out the worker still waits in a request that may never return, using the run's
-  // objects: end here, without waiting for it or destroying what it uses. Every file is written
-  // and closed, and WriteFile keeps nothing back.
-  if (status == StatusOf(ExitStatus::timedOut)) ExitProcess(static_cast<UINT>(status));
+  // Once the time limit struck, the worker may still wait in a request that never returns, using the
+  // run's objects, whatever status the run ended with (a report that could not be written makes it
+  // 10): end here, without waiting for it, destroying what it uses, or running the libraries' detach
+  // code under the call it sits in. Every file is written and closed, and WriteFile keeps nothing back.
+  if (run.LimitStruck()) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   return status;
 }
 

@@ -1069,10 +1069,51 @@ TEST_F(UnattendedCheck, AServerThatNeverAnswersEndsTheRunAtItsTimeLimitWithTheRe
     EXPECT_EQ(summary["exitStatus"], 1460);
     EXPECT_TRUE(summary["result"].is_null());
     EXPECT_TRUE(summary["verdict"].is_null());
+    EXPECT_TRUE(run.LimitStruck());
     xmlHttp.ReleaseSends();
   }
   EXPECT_EQ(files.outputFiles, written);
   EXPECT_EQ(xmlHttp.created, xmlHttp.released);
+}
+
+// A repair stopped in its second round: the document's findings are that round's, and so is its
+// result, which the round did not reach.
+TEST(UnattendedRepairStopped, InALaterRoundHasNoResult) {
+  RepairPc pc;
+  pc.host = "127.0.0.1:8080";
+  pc.UnregisterCore();
+  pc.xmlHttp.HoldSends();  // the first round ends before the server tests; the second waits in them
+  CommandLine command;
+  command.mode = Mode::repair;
+  command.host = pc.host;
+  command.jsonPath = "r.json";
+  command.timeoutSeconds = 1;
+  {
+    UnattendedRun run(pc.ports, command);
+    EXPECT_EQ(run.Run(&pc.failure), 1460);
+    const Json document = Json::parse(pc.files.outputFiles["r.json"]);
+    EXPECT_TRUE(document["result"].is_null()) << document["result"];
+    EXPECT_EQ(document.at("/findings/components/2/status"_json_pointer), "ok");
+    pc.xmlHttp.ReleaseSends();
+  }
+}
+
+// The program ends at once after a run that its time limit stopped, also when its report could not
+// be written and the status says so rather than 1460: the worker may still sit in its request.
+TEST(UnattendedStopped, TheLimitStruckWhateverTheStatus) {
+  ClientFixture pc;
+  pc.xmlHttp.HoldSends();
+  pc.files.createErrors[R"(C:\gone\)"] = 3;
+  CommandLine command;
+  command.mode = Mode::check;
+  command.host = "127.0.0.1:8080";
+  command.outPath = R"(C:\gone\r.txt)";
+  command.timeoutSeconds = 1;
+  std::string failure;
+  UnattendedRun run(pc.ports, command);
+  EXPECT_EQ(run.Run(&failure), 10);
+  EXPECT_TRUE(run.LimitStruck());
+  pc.xmlHttp.ReleaseSends();
 }
 
 // The fleet engine's line: the document's answers, in one line of compact JSON.
@@ -1095,6 +1136,7 @@ TEST_F(UnattendedCheck, TheSummaryLineTellsWhatTheDocumentTells) {
                          {"document", R"(C:\work\r.json)"}};
   EXPECT_EQ(line, expected.dump() + "\r\n");
   EXPECT_TRUE(document["result"]["verdict"].is_string());
+  EXPECT_FALSE(run.LimitStruck());
 }
 
 TEST(UnattendedCleanupTest, TheSummaryLineOfACleanupHasNoResult) {
