@@ -1,7 +1,8 @@
 #pragma once
-// The undo file of a removal (a clean-up, the kill bit's keys): every key of its lists that exists,
-// with everything below it, as the registry editor exports it, so that importing the file puts back
-// what the removal takes away.
+// The undo file that every change of the registry is written into before it is made: for a removal
+// (a clean-up, the kill bit's keys) every key of its lists that exists, with everything below it, as
+// the registry editor exports it, so that importing the file puts back what the removal takes away;
+// for a repair, the sections that its rounds make (repair/registry_repair).
 #include <cstdint>
 #include <optional>
 #include <span>
