@@ -151,7 +151,7 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
   component.registeredPath = registered;
   if (int error = 0; !ctx.files.Exists(registered, &error)) {
     component.status = ComponentStatus::fileMissing;
-    ctx.report.AppendReportLine(level + 1, Concat(registered, entry.registeredMissing));
+    ctx.report.AppendReportLine(level + 1, Say(*entry.registeredMissing, {registered}));
     if (entry.folder == ComponentFolder::System) {
       ctx.report.AppendReportLine(level + 1, Say(Text::componentReinstall));
     } else {
@@ -189,7 +189,7 @@ std::optional<CheckResult> CheckExistence(CheckContext& ctx, const ComponentEntr
   const std::string& path = *component.foundPath;
   if (int error = 0; !ctx.files.Exists(path, &error)) {
     component.status = ComponentStatus::fileMissing;
-    ctx.report.AppendReportLine(4, Concat(path, entry.keptMissing));
+    ctx.report.AppendReportLine(4, Say(*entry.keptMissing, {path}));
     ReportErrorText(ctx, 4, error);
     return CheckResult::notInstalled;
   }

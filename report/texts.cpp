@@ -67,6 +67,11 @@ constexpr TextRow kTexts[] = {
     {Text::componentCreationCrashed, "객체를 만드는 중 모듈이 비정상 종료되었습니다. 예외 코드 : {1}"},
     {Text::componentCreationHung, "모듈이 {1}초 안에 객체를 만들지 못했습니다. 응답이 없습니다."},
     {Text::componentExistenceTest, "파일 존재여부 검사"},
+    {Text::componentFileNotLoadable, "{1} 파일을 찾을 수 없거나 로드할 수 없습니다."},
+    {Text::componentFileNotLoadableReinstall, "{1} 파일을 찾을 수 없거나 로드할 수 없습니다. 클라이언트를 재설치하여 주십시오."},
+    // As the users know it, without the full stop.
+    {Text::componentFileNotLoadableReinstallNoStop,
+     "{1} 파일을 찾을 수 없거나 로드할 수 없습니다. 클라이언트를 재설치하여 주십시오"},
 
     {Text::serverSection, "CALYRA Web 7.0 클라이언트 기능 테스트"},
     {Text::serverSkipped, "Skip Ping test."},

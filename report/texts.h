@@ -67,6 +67,9 @@ enum class Text : std::uint16_t {
   componentCreationCrashed,
   componentCreationHung,
   componentExistenceTest,
+  componentFileNotLoadable,
+  componentFileNotLoadableReinstall,
+  componentFileNotLoadableReinstallNoStop,
 
   // The server tests (nettest/).
   serverSection,
