@@ -3,6 +3,7 @@
 #include "checks/component_checks.h"
 #include "checks/installation_checks.h"
 #include "nettest/server_tests.h"
+#include "report/texts.h"
 #include "sysinfo/system_information.h"
 
 namespace {
@@ -27,14 +28,14 @@ std::optional<CheckResult> CheckSystemInformation(CheckContext& ctx) {
 
 std::optional<CheckResult> TestServer(CheckContext& ctx) {
   ReportLog& report = ctx.report;
-  report.BeginReportSection("CALYRA Web 7.0 클라이언트 기능 테스트");
+  report.BeginReportSection(Say(Text::serverSection));
   const std::string& host = ctx.record.host;
   if (host.empty()) {
-    report.AppendReportLine(0, "Skip Ping test.");
+    report.AppendReportLine(0, Say(Text::serverSkipped));
     return std::nullopt;
   }
-  report.AppendReportLine(0, "S-HTTP 서버 동작 테스트");
-  report.AppendReportLine(0, "대상 호스트 : " + host);
+  report.AppendReportLine(0, Say(Text::serverShttpTest));
+  report.AppendReportLine(0, Say(Text::serverHost, {host}));
   const std::optional<ServerTestFailure> failure = RunServerTests(report, ctx.xmlHttp, host, &ctx.record.serverTests);
   return failure ? std::optional(ResultOf(*failure)) : std::nullopt;
 }
@@ -54,14 +55,14 @@ CheckResult RunChecks(CheckContext& ctx) {
   // The thread's apartment lasts exactly as long as the run, whichever way it returns.
   const platform::ComApartment apartment(ctx.com);
   ReportLog& report = ctx.report;
-  report.AppendReportLine(0, "CALYRA Web 7.0 클라이언트 설치 검사를 시작합니다.");
+  report.AppendReportLine(0, Say(Text::checkStart));
   for (const Section section : kSections) {
     if (const auto result = section(ctx)) return *result;
   }
 
   report.AppendReportLine(0, "");
   report.AppendReportLine(0, ReportSeparator);
-  report.AppendReportLine(0, "모든 검사가 정상적으로 완료 되었습니다.");
+  report.AppendReportLine(0, Say(Text::checkAllPassed));
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, "");
   return CheckResult::passed;

@@ -8,6 +8,7 @@
 #include "checks/check_result.h"
 #include "checks/client_identity.h"
 #include "platform/com.h"
+#include "report/texts.h"
 
 inline constexpr std::string_view kIUnknown = "{00000000-0000-0000-C000-000000000046}";
 inline constexpr std::string_view kIInternetProtocol = "{79EAC9E4-BAF9-11CE-8C82-00AA004BA90B}";
@@ -46,9 +47,9 @@ struct ComponentEntry {
   std::string_view defaultValueMissing;
   std::string_view objectCreated;
   std::string_view objectNotCreated;
-  std::string_view registeredMissing;  // follows the registered path
-  std::string_view keptMissing;        // follows foundPath in the existence check
-  int keptVersionLevel;                // version line of the existence check
+  std::optional<Text> registeredMissing;  // of the registered path
+  std::optional<Text> keptMissing;        // of foundPath in the existence check
+  int keptVersionLevel;                   // version line of the existence check
 
   bool HasRegistration() const { return !classIds[0].empty(); }
 };
@@ -63,8 +64,6 @@ namespace catalogue {
 inline constexpr std::string_view kInprocServer = "InprocServer32";
 inline constexpr std::string_view kLocalServer = "LocalServer32";
 inline constexpr std::string_view kRegistrationHeading = "레지스트리 등록 여부 검사";
-inline constexpr std::string_view kNotFoundReinstall =
-    " 파일을 찾을 수 없거나 로드할 수 없습니다. 클라이언트를 재설치하여 주십시오.";
 }  // namespace catalogue
 
 inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
@@ -88,8 +87,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "등록된 파일이 없습니다. VelUpdCtl.ocx를 사용할 수 없습니다.",
         .objectCreated = "VelUpdCtl.ocx 객체 생성 테스트 성공",
         .objectNotCreated = "VelUpdCtl.ocx 객체 생성 테스트 실패 - 객체 생성이 안됩니다.",
-        .registeredMissing = " 파일을 찾을 수 없거나 로드할 수 없습니다.",
-        .keptMissing = "",
+        .registeredMissing = Text::componentFileNotLoadable,
+        .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
     },
     {
@@ -113,8 +112,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "등록된 파일이 없습니다. VeltoraWebIface.dll을 사용할 수 없습니다.",
         .objectCreated = "VeltoraWebIface.dll 객체 생성 테스트 성공",
         .objectNotCreated = "VeltoraWebIface.dll 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
-        .registeredMissing = catalogue::kNotFoundReinstall,
-        .keptMissing = "",
+        .registeredMissing = Text::componentFileNotLoadableReinstall,
+        .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
     },
     {
@@ -137,8 +136,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "등록된 파일이 없습니다. VeltoraWebCore.dll을 사용할 수 없습니다.",
         .objectCreated = "VeltoraWebCore.dll 객체 생성 테스트 성공",
         .objectNotCreated = "VeltoraWebCore.dll 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
-        .registeredMissing = catalogue::kNotFoundReinstall,
-        .keptMissing = "",
+        .registeredMissing = Text::componentFileNotLoadableReinstall,
+        .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
     },
     {
@@ -161,8 +160,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "",
         .objectCreated = "",
         .objectNotCreated = "",
-        .registeredMissing = "",
-        .keptMissing = catalogue::kNotFoundReinstall,
+        .registeredMissing = std::nullopt,
+        .keptMissing = Text::componentFileNotLoadableReinstall,
         .keptVersionLevel = 3,
     },
     {
@@ -185,8 +184,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "등록된 파일이 없습니다. VeltoraWebTray.exe을 사용할 수 없습니다.",
         .objectCreated = "VeltoraWebTray.exe 객체 생성 테스트 성공",
         .objectNotCreated = "VeltoraWebTray.exe 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
-        .registeredMissing = catalogue::kNotFoundReinstall,
-        .keptMissing = " 파일을 찾을 수 없거나 로드할 수 없습니다. 클라이언트를 재설치하여 주십시오",
+        .registeredMissing = Text::componentFileNotLoadableReinstall,
+        .keptMissing = Text::componentFileNotLoadableReinstallNoStop,
         .keptVersionLevel = 4,
     },
     {
@@ -209,8 +208,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "등록된 파일이 없습니다. VelPubCert.dll을 사용할 수 없습니다.",
         .objectCreated = "VelPubCert.dll 객체 생성 테스트 성공",
         .objectNotCreated = "VelPubCert.dll 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
-        .registeredMissing = catalogue::kNotFoundReinstall,
-        .keptMissing = "",
+        .registeredMissing = Text::componentFileNotLoadableReinstall,
+        .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
     },
     {
@@ -233,8 +232,8 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .defaultValueMissing = "",
         .objectCreated = "",
         .objectNotCreated = "",
-        .registeredMissing = "",
-        .keptMissing = catalogue::kNotFoundReinstall,
+        .registeredMissing = std::nullopt,
+        .keptMissing = Text::componentFileNotLoadableReinstall,
         .keptVersionLevel = 3,
     },
 });

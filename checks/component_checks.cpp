@@ -7,6 +7,7 @@
 #include "checks/component_catalogue.h"
 #include "checks/error_text.h"
 #include "platform/ascii.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ std::string Concat(std::string_view a, std::string_view b) {
   return text;
 }
 
-std::string VersionLine(const platform::FileVersion& version) { return Concat("파일 버젼 : ", VersionText(version)); }
+std::string VersionLine(const platform::FileVersion& version) {
+  return Say(Text::componentVersion, {VersionText(version)});
+}
 
 std::string FolderOf(const ComponentEntry& entry, CheckContext& ctx) {
   switch (entry.folder) {
@@ -49,14 +52,14 @@ void ReportCreationFailure(CheckContext& ctx, int level, const platform::ObjectC
       component.objectError = creation.exceptionCode;
       char code[16];
       std::snprintf(code, sizeof code, "0x%08lX", creation.exceptionCode);
-      ctx.report.AppendReportLine(level, "객체를 만드는 중 모듈이 비정상 종료되었습니다. 예외 코드 : ", code);
+      ctx.report.AppendReportLine(level, Say(Text::componentCreationCrashed, {code}));
       return;
     }
     case platform::ObjectCreation::Outcome::hung:
       component.status = ComponentStatus::objectHung;
       component.objectTest = ObjectTestOutcome::hung;
-      ctx.report.AppendReportLine(level, Concat("모듈이 ", std::to_string(platform::kObjectCreationTimeLimitSeconds)),
-                                  "초 안에 객체를 만들지 못했습니다. 응답이 없습니다.");
+      ctx.report.AppendReportLine(
+          level, Say(Text::componentCreationHung, {std::to_string(platform::kObjectCreationTimeLimitSeconds)}));
       return;
   }
 }
@@ -102,7 +105,7 @@ std::optional<CheckResult> OpenClassKey(CheckContext& ctx, const ComponentEntry&
     return std::nullopt;
   }
   const int level = entry.detailLevel + 1;
-  ctx.report.AppendReportLine(level, path + "를 가져오는데 실패하였습니다.");
+  ctx.report.AppendReportLine(level, Say(Text::componentKeyNotRead, {path}));
   ctx.report.AppendReportLine(level, entry.notRegistered);
   ReportErrorText(ctx, level, status);
   return entry.registrationCode;
@@ -144,17 +147,17 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
     component.status = ComponentStatus::notRegistered;
     return result;
   }
-  ctx.report.AppendReportLine(level, "파일 찾음 - " + registered);
+  ctx.report.AppendReportLine(level, Say(Text::componentFileFound, {registered}));
   component.registeredPath = registered;
   if (int error = 0; !ctx.files.Exists(registered, &error)) {
     component.status = ComponentStatus::fileMissing;
-    ctx.report.AppendReportLine(level + 1, Concat(registered, entry.registeredMissing));
+    ctx.report.AppendReportLine(level + 1, Say(*entry.registeredMissing, {registered}));
     if (entry.folder == ComponentFolder::System) {
-      ctx.report.AppendReportLine(level + 1, "클라이언트를 재설치하여 주십시오");
+      ctx.report.AppendReportLine(level + 1, Say(Text::componentReinstall));
     } else {
       // A searched file and the registered one may differ: show both.
-      ctx.report.AppendReportLine(level + 2, "폴더내 파일 : " + component.foundPath.value_or(""));
-      ctx.report.AppendReportLine(level + 2, "레지스트리에 등록된 파일 : " + registered);
+      ctx.report.AppendReportLine(level + 2, Say(Text::componentFolderFile, {component.foundPath.value_or("")}));
+      ctx.report.AppendReportLine(level + 2, Say(Text::componentRegisteredFile, {registered}));
     }
     ReportErrorText(ctx, level + 1, error);
     return CheckResult::notInstalled;
@@ -166,7 +169,7 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
   ctx.report.AppendReportLine(level, VersionLine(component.ShownVersion()));
 
   const ObjectTest& test = *entry.objectTest;
-  ctx.report.AppendReportLine(level, "객체 생성 테스트");
+  ctx.report.AppendReportLine(level, Say(Text::componentObjectTest));
   const platform::ObjectCreation creation =
       ctx.com.CreateAndRelease(std::string(test.classId), test.context, std::string(test.interfaceId));
   if (creation.outcome != platform::ObjectCreation::Outcome::returned || creation.hresult < 0) {
@@ -182,11 +185,11 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
 
 std::optional<CheckResult> CheckExistence(CheckContext& ctx, const ComponentEntry& entry, ComponentRecord& component) {
   component.objectTest = ObjectTestOutcome::existenceOnly;
-  ctx.report.AppendReportLine(3, "파일 존재여부 검사");
+  ctx.report.AppendReportLine(3, Say(Text::componentExistenceTest));
   const std::string& path = *component.foundPath;
   if (int error = 0; !ctx.files.Exists(path, &error)) {
     component.status = ComponentStatus::fileMissing;
-    ctx.report.AppendReportLine(4, Concat(path, entry.keptMissing));
+    ctx.report.AppendReportLine(4, Say(*entry.keptMissing, {path}));
     ReportErrorText(ctx, 4, error);
     return CheckResult::notInstalled;
   }
@@ -243,14 +246,14 @@ platform::FileVersion ReadFileVersion(platform::FileSystem& files, const std::st
 }
 
 std::optional<CheckResult> CheckUpdaterComponent(CheckContext& ctx) {
-  ctx.report.BeginReportSection("업데이트 구성요소 검사");
+  ctx.report.BeginReportSection(Say(Text::updaterSection));
   if (const auto result = CheckComponent(ctx, kUpdaterRow)) return result;
   ctx.report.EndReportSection();
   return std::nullopt;
 }
 
 std::optional<CheckResult> CheckClientComponents(CheckContext& ctx) {
-  ctx.report.BeginReportSection("클라이언트 구성요소 검사");
+  ctx.report.BeginReportSection(Say(Text::componentsSection));
   for (std::size_t row = kUpdaterRow + 1; row < ComponentCatalogue.size(); ++row) {
     if (const auto result = CheckComponent(ctx, row)) return result;
     if (row + 1 < ComponentCatalogue.size()) ctx.report.AppendReportLine(0, "");

@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "nettest/http_request.h"
+#include "report/texts.h"
 
 namespace {
 
 constexpr std::int32_t kBufferSize = 1024;
 using ResponseBuffer = std::array<char, kBufferSize>;
-
-constexpr std::string_view kNotShttpServer = "테스트 대상 호스트는 S-HTTP 프로토콜을 지원하는 서버가 아닙니다.";
 
 // What a request wrote into the buffer; nothing when its text did not fit, whatever the buffer
 // still holds from before.
@@ -39,12 +38,12 @@ private:
   }
   std::string SendingUrl(std::string_view path) {
     const std::string url = "http://" + m_host + std::string(path);
-    m_report.AppendReportLine(2, "Sending URL... : " + url);
+    m_report.AppendReportLine(2, Say(Text::serverSendingUrl, {url}));
     return url;
   }
   ServerTestFailure FailedWithStatus() {
-    m_report.AppendReportLine(2, "Test Failed");
-    m_report.AppendReportLine(3, "Status Code : " + std::to_string(m_status));
+    m_report.AppendReportLine(2, Say(Text::serverTestFailed));
+    m_report.AppendReportLine(3, Say(Text::serverStatusCode, {std::to_string(m_status)}));
     return ServerTestFailure::failed;
   }
 
@@ -58,29 +57,29 @@ private:
 };
 
 std::optional<ServerTestFailure> ServerTests::HeaderTest() {
-  m_report.AppendReportLine(1, "S-HTTP 서버 헤더 검증");
+  m_report.AppendReportLine(1, Say(Text::serverHeaderTest));
   m_status = 0;
   const std::string headers = Request("GET", SendingUrl("/shttp/handshake/req_env"));
   if (m_status != 200) {
-    m_report.AppendReportLine(2, "Test Failed");
-    m_report.AppendReportLine(3, kNotShttpServer);
+    m_report.AppendReportLine(2, Say(Text::serverTestFailed));
+    m_report.AppendReportLine(3, Say(Text::serverNotShttp));
     return ServerTestFailure::failed;
   }
   // Anywhere in the block, name or value, in this exact case.
   if (headers.find("S-HTTP-Version") == std::string::npos || headers.find("Server-Time") == std::string::npos) {
-    m_report.AppendReportLine(2, "Test Failed");
-    m_report.AppendReportLine(3, "고객님이 속한 네트워크 장비에서 HTTP Header 필터링을 하고 있습니다.");
-    m_report.AppendReportLine(3, "네트워크 관리자에게 " + m_host + " 사이트에 대해서는 HTTP Header 필터링 옵션");
-    m_report.AppendReportLine(3, "제거해 달라고 요청 하십시오");
+    m_report.AppendReportLine(2, Say(Text::serverTestFailed));
+    m_report.AppendReportLine(3, Say(Text::serverHeadersFiltered));
+    m_report.AppendReportLine(3, Say(Text::serverHeadersFilteredAsk, {m_host}));
+    m_report.AppendReportLine(3, Say(Text::serverHeadersFilteredAskEnd));
     return ServerTestFailure::networkFiltered;
   }
-  m_report.AppendReportLine(2, "S-HTTP 헤더 검증에 성공하였습니다.");
-  m_report.AppendReportLine(2, "Test 성공");
+  m_report.AppendReportLine(2, Say(Text::serverHeadersPassed));
+  m_report.AppendReportLine(2, Say(Text::serverPassed));
   return std::nullopt;
 }
 
 std::optional<ServerTestFailure> ServerTests::PingTest() {
-  m_report.AppendReportLine(1, "S-HTTP Ping Test");
+  m_report.AppendReportLine(1, Say(Text::serverPingTest));
   m_status = 0;
   Request("GET", SendingUrl("/shttp/ping?1234"));
   switch (m_status) {
@@ -88,15 +87,15 @@ std::optional<ServerTestFailure> ServerTests::PingTest() {
       // Digits have no case: the answer equals "1234" ignoring case only when it is "1234".
       const std::string_view text = WrittenText(m_buffer, m_writtenLength);
       if (text != "1234") return FailedWithStatus();
-      m_report.AppendReportLine(2, "수신 데이터 : " + std::string(text));
-      m_report.AppendReportLine(2, "Test 성공.");
+      m_report.AppendReportLine(2, Say(Text::serverReceived, {text}));
+      m_report.AppendReportLine(2, Say(Text::serverPingPassed));
       return std::nullopt;
     }
     case 998:
-      m_report.AppendReportLine(2, kNotShttpServer);
+      m_report.AppendReportLine(2, Say(Text::serverNotShttp));
       return ServerTestFailure::notShttpServer;
     case kRequestFailed:
-      m_report.AppendReportLine(2, "XML 통신 실패 입니다. XML HTTP 객체가 설치되어 있는지 확인하세요(msxml).");
+      m_report.AppendReportLine(2, Say(Text::serverXmlHttpFailed));
       return ServerTestFailure::failed;
     default:
       return FailedWithStatus();
@@ -104,27 +103,26 @@ std::optional<ServerTestFailure> ServerTests::PingTest() {
 }
 
 std::optional<ServerTestFailure> ServerTests::PostSizeProbe() {
-  m_report.AppendReportLine(1, "POST 전송 사이즈 제한 검사");
+  m_report.AppendReportLine(1, Say(Text::serverPostSizeTest));
   const std::string url = "http://" + m_host + "/shttp/ping?1234";
   m_status = 0;
   for (int size = 102400; size > 0; size -= size > 10240 ? 10240 : 1024) {
     const std::string kilobytes = std::to_string(size / 1024);
-    m_report.AppendReportLine(2, "Sending " + kilobytes + " Kb");
+    m_report.AppendReportLine(2, Say(Text::serverSending, {kilobytes}));
     {
       const std::string body(static_cast<std::size_t>(size), '\x1E');  // freed before the next size's
       Request("POST", url, &body);
     }
     if (m_status == 200) {
-      m_report.AppendReportLine(2, "Test 성공");
+      m_report.AppendReportLine(2, Say(Text::serverPassed));
       m_largestUploadKb = size / 1024;
       return std::nullopt;
     }
-    m_report.AppendReportLine(2, kilobytes + " Kb 실패");
+    m_report.AppendReportLine(2, Say(Text::serverSizeFailed, {kilobytes}));
   }
-  m_report.AppendReportLine(
-      2, "고객님이 속한 네트워크 장비에서 HTTP Request(또는 업로드) 패킷 사이즈 제한을 하고 있습니다.");
-  m_report.AppendReportLine(2, "네트워크 관리자에게 " + m_host + " 사이트에 대해서는 패킷 사이즈 제한을 풀어달라고");
-  m_report.AppendReportLine(2, "요청하십시오");
+  m_report.AppendReportLine(2, Say(Text::serverSizeLimited));
+  m_report.AppendReportLine(2, Say(Text::serverSizeLimitedAsk, {m_host}));
+  m_report.AppendReportLine(2, Say(Text::serverSizeLimitedAskEnd));
   return ServerTestFailure::networkFiltered;
 }
 

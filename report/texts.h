@@ -11,6 +11,102 @@
 enum class Text : std::uint16_t {
   // The check run's sections and the verdict (checks/, sysinfo/, nettest/).
 
+  // The run's start and end.
+  checkStart,
+  checkAllPassed,
+
+  // The PC's identification (sysinfo/).
+  sysinfoSection,
+  sysinfoNetwork,
+  sysinfoIpAddresses,
+  sysinfoMacAddresses,
+  sysinfoGateways,
+  sysinfoProxy,
+  sysinfoHardware,
+  sysinfoNoDiskSerial,
+  sysinfoDiskSerialError,
+  sysinfoDiskSerial,
+  sysinfoVolumeSerial,
+
+  // The install folder.
+  installSection,
+  installKeyMissing,
+  installNotInstalled,
+  installFolderNotSet,
+  installFolder,
+  installFolderMissing,
+  installFolderExists,
+
+  // The protocol handlers.
+  handlerSection,
+  handlerProtocolHeading,
+  handlerProtocolNotRegistered,
+  handlerNameSpaceHeading,
+  handlerNameSpaceNotRegistered,
+  handlerClassIdMissing,
+  handlerClassId,
+  handlerClassIdDiffers,
+  perUserRegistration,
+
+  // The internet options.
+  internetOptionsSection,
+  internetOptionsAddOns,
+  internetOptionsKillBit,
+  internetOptionsKillBitSet,
+
+  // The components.
+  updaterSection,
+  componentsSection,
+  componentKeyNotRead,
+  componentFileFound,
+  componentReinstall,
+  componentFolderFile,
+  componentRegisteredFile,
+  componentVersion,
+  componentObjectTest,
+  componentCreationCrashed,
+  componentCreationHung,
+  componentExistenceTest,
+  componentFileNotLoadable,
+  componentFileNotLoadableReinstall,
+  componentFileNotLoadableReinstallNoStop,
+
+  // The server tests (nettest/).
+  serverSection,
+  serverSkipped,
+  serverShttpTest,
+  serverHost,
+  serverSendingUrl,
+  serverTestFailed,
+  serverStatusCode,
+  serverNotShttp,
+  serverHeaderTest,
+  serverHeadersFiltered,
+  serverHeadersFilteredAsk,
+  serverHeadersFilteredAskEnd,
+  serverHeadersPassed,
+  serverPassed,
+  serverPingTest,
+  serverReceived,
+  serverPingPassed,
+  serverXmlHttpFailed,
+  serverPostSizeTest,
+  serverSending,
+  serverSizeFailed,
+  serverSizeLimited,
+  serverSizeLimitedAsk,
+  serverSizeLimitedAskEnd,
+
+  // The verdict.
+  verdictServerTestFailed,
+  verdictNotInstalled,
+  verdictNetworkFiltered,
+  verdictKillBitSet,
+  verdictRegisterRepairFile,
+  verdictRegisterRepairFileBlankInQuotes,
+  verdictRepairFileNotWritten,
+  verdictKillBitKeysKept,
+
   // The run's undo file, where it could not be written.
   undoFailedKey,
   undoFailedValue,
