@@ -8,7 +8,8 @@
 // the install folder exists); what it named differently reads into its present place: startTime is
 // the run's startTimeLocal, the proxy text its webProxy, the install folder text its path, each
 // repair file a done writeRepairFile action, objectCreated the object test created or failed. The
-// bytes written are always of the present layout.
+// bytes written are always of the present layout: a schema-1 document written out keeps its version
+// and its nulls, and so is no valid document of either schema.
 #include <cstdint>
 #include <optional>
 #include <string>
