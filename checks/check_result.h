@@ -42,8 +42,11 @@ inline constexpr CheckResultInfo kCheckResults[] = {
 
 constexpr int CodeOf(CheckResult result) { return static_cast<int>(result); }
 
+constexpr const CheckResultInfo& InfoOf(CheckResult result) {
+  return kCheckResults[CodeOf(result) - CodeOf(CheckResult::serverTestFailed)];
+}
+
 // "5 (프로토콜 모듈 등록 오류)": a result as people read it.
 inline std::string ResultText(CheckResult result) {
-  const CheckResultInfo& info = kCheckResults[CodeOf(result) - CodeOf(CheckResult::serverTestFailed)];
-  return std::to_string(CodeOf(result)) + " (" + std::string(info.meaning) + ")";
+  return std::to_string(CodeOf(result)) + " (" + std::string(InfoOf(result).meaning) + ")";
 }

@@ -219,8 +219,8 @@ std::string DiagSession::DocumentBytes(std::optional<int> exitStatus) const {
   RunRecord run = m_run;
   if (!run.durationMs) run.durationMs = MillisecondsSince(m_ports.system, run.stamp);
   if (!m_elevatedDocument.empty()) return m_elevatedDocument;
-  return m_cleanup ? CleanupDocumentBytes(run, *m_cleanup, m_cleanupRun, m_report, exitStatus)
-                   : ReportDocumentBytes(run, m_report, exitStatus);
+  if (m_cleanup) return RunDocumentBytes(CleanupDocumentOf(run, *m_cleanup, m_cleanupRun, m_report, exitStatus));
+  return RunDocumentBytes(CheckDocumentOf(run, m_report, exitStatus));
 }
 
 void DiagSession::EndReportWith(std::string_view text) {

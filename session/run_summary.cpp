@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "session/run_document.h"
 
 namespace {
 
@@ -12,17 +15,29 @@ std::size_t CharactersIn(std::string_view utf8) {
   return static_cast<std::size_t>(std::ranges::count_if(utf8, [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+template <typename T>
+Json Value(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
 }  // namespace
 
 std::string RunSummaryLine(std::string_view document, const std::optional<std::string>& documentPath) {
-  const Json run = Json::parse(document);
-  const Json result = run.value("result", Json(nullptr));
-  Json line = {{"kind", run.at("kind")},
-               {"computerName", run.at("computerName")},
-               {"exitStatus", run.at("exitStatus")},
-               {"result", result.is_null() ? result : Json{{"code", result.at("code")}, {"name", result.at("name")}}},
-               {"verdict", result.is_null() ? result : result.at("verdict")},
-               {"toolVersion", run.at("tool").at("version")},
+  const DocumentSummaryReading reading = ReadDocumentSummary(document);
+  // The document is the run's own, just written: one that does not read is a fault of the program.
+  if (!reading.summary) throw std::logic_error("run summary: " + reading.error);
+  const DocumentSummary& run = *reading.summary;
+  Json result = nullptr, verdict = nullptr;
+  if (run.result) {
+    result = {{"code", CodeOf(run.result->result)}, {"name", InfoOf(run.result->result).name}};
+    verdict = Value(run.result->verdict);
+  }
+  Json line = {{"kind", run.kind},
+               {"computerName", Value(run.computerName)},
+               {"exitStatus", Value(run.exitStatus)},
+               {"result", std::move(result)},
+               {"verdict", std::move(verdict)},
+               {"toolVersion", run.tool.version},
                {"document", documentPath ? Json(*documentPath) : Json(nullptr)}};
   std::string text = line.dump() + "\r\n";
   if (CharactersIn(text) > kSummaryLineMaxCharacters) {
