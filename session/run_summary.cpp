@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "session/exit_status.h"
 #include "session/run_document.h"
 
 namespace {
@@ -45,4 +46,15 @@ std::string RunSummaryLine(std::string_view document, const std::optional<std::s
     text = line.dump() + "\r\n";
   }
   return text;
+}
+
+std::string StuckRunSummaryLine(std::string_view kind, const std::string& computerName) {
+  const Json line = {{"kind", kind},
+                     {"computerName", computerName.empty() ? Json(nullptr) : Json(computerName)},
+                     {"exitStatus", StatusOf(ExitStatus::timedOut)},
+                     {"result", nullptr},
+                     {"verdict", nullptr},
+                     {"toolVersion", DIAG_VERSION},
+                     {"document", nullptr}};
+  return line.dump() + "\r\n";
 }

@@ -14,3 +14,7 @@ inline constexpr std::size_t kSummaryLineMaxCharacters = 2048;
 // Every field but the path is short by nature (a NetBIOS name, a result's name, one verdict line): a
 // path that would make the line longer than the limit is left out as null.
 std::string RunSummaryLine(std::string_view document, const std::optional<std::string>& documentPath);
+
+// The line of a run held past its time limit in a call that cannot be stopped, whose state cannot be
+// read: what is known without it (kind, computer name, the status 1460), the rest null.
+std::string StuckRunSummaryLine(std::string_view kind, const std::string& computerName);

@@ -196,7 +196,10 @@ int UnattendedRun::RunCommand(std::string* notice, std::string* failure) {
 }
 
 std::string UnattendedRun::SummaryLine() const {
-  if (m_stuck) return {};
+  if (m_stuck) {
+    return StuckRunSummaryLine(m_command.mode == CommandLine::Mode::cleanup ? "cleanup" : "check",
+                               m_ports.system.ComputerName());
+  }
   return RunSummaryLine(m_session.DocumentBytes(m_status), m_documentPath);
 }
 

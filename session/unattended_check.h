@@ -94,8 +94,8 @@ public:
   int Run(std::string* failure);
 
   // For a fleet engine that keeps a program's last line of standard output: one line of compact
-  // JSON, ending in CR LF, of the run that Run ended; empty for a run stuck past its time limit,
-  // whose state cannot be read.
+  // JSON, ending in CR LF, of the run that Run ended; for a run stuck past its time limit, whose
+  // state cannot be read, the line that needs none of it.
   std::string SummaryLine() const;
 
   const DiagSession& Session() const { return m_session; }

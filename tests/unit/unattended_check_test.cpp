@@ -22,6 +22,7 @@
 #include "repair/registry_repair.h"
 #include "repair/repair_files.h"
 #include "report/report_file.h"
+#include "session/run_summary.h"
 
 namespace {
 
@@ -1137,6 +1138,16 @@ TEST_F(UnattendedCheck, TheSummaryLineTellsWhatTheDocumentTells) {
   EXPECT_EQ(line, expected.dump() + "\r\n");
   EXPECT_TRUE(document["result"]["verdict"].is_string());
   EXPECT_FALSE(run.LimitStruck());
+}
+
+// A run held in a call that cannot be stopped still gives the fleet engine a line, made of nothing
+// the run holds.
+TEST(StuckRunSummary, TellsWhatIsKnownWithoutTheRun) {
+  const Json line = Json::parse(StuckRunSummaryLine("cleanup", "HELPDESK-PC"));
+  EXPECT_EQ(line, (Json{{"kind", "cleanup"}, {"computerName", "HELPDESK-PC"}, {"exitStatus", 1460},
+                        {"result", nullptr}, {"verdict", nullptr}, {"toolVersion", DIAG_VERSION},
+                        {"document", nullptr}}));
+  EXPECT_TRUE(Json::parse(StuckRunSummaryLine("check", ""))["computerName"].is_null());
 }
 
 TEST(UnattendedCleanupTest, TheSummaryLineOfACleanupHasNoResult) {
