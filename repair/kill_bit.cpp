@@ -28,7 +28,9 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
   std::vector<long> codes;
   const UndoFile undo = RemoveAfterUndo(undoFile, kKillBitKeys, ports, [&](HeldTrees& held) {
     held.clear();  // the walk's handles closed: each key goes by its name
-    for (const CleanupList& list : kKillBitKeys) codes.push_back(ports.registry.DeleteKey(list.root, KeysOf(list).front()));
+    for (const CleanupList& list : kKillBitKeys) {
+      codes.push_back(ports.registry.DeleteKey(list.root, KeysOf(list).front()));
+    }
   });
   if (undo.status != 0 || !undo.path.empty()) {
     removal.actions.push_back({ActionRecord::Kind::writeUndoFile, undo.path, undo.status == 0,

@@ -14,7 +14,9 @@ std::string_view BaseOf(KeyPlace place) {
 
 }  // namespace
 
-platform::KeyHandle RootOf(KeyPlace place) { return OfMachine(place) ? platform::kLocalMachine : platform::kCurrentUser; }
+platform::KeyHandle RootOf(KeyPlace place) {
+  return OfMachine(place) ? platform::kLocalMachine : platform::kCurrentUser;
+}
 
 std::string KeyPathIn(const RegistryTarget& target, std::string_view path) {
   std::string key(BaseOf(target.place));

@@ -187,7 +187,8 @@ const RepairFile* RepairFileFor(CheckResult code) {
 }
 
 bool RepairNeedsElevation(platform::System& system) {
-  return std::ranges::any_of(RepairFiles, [&](const RepairFile& repair) { return NeedsElevation(repair.target, system); });
+  return std::ranges::any_of(RepairFiles,
+                             [&](const RepairFile& repair) { return NeedsElevation(repair.target, system); });
 }
 
 void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,

@@ -22,8 +22,8 @@ TEST(RegistryTarget, PlacesTheirKeysAndAskElevationOnlyForTheMachines) {
        R"(HKEY_CURRENT_USER\SOFTWARE\Classes\CLSID\{X})", false},
       {KeyPlace::machineSoftware, platform::kLocalMachine, R"(SOFTWARE\CLSID\{X})",
        R"(HKEY_LOCAL_MACHINE\SOFTWARE\CLSID\{X})", true},
-      {KeyPlace::userSoftware, platform::kCurrentUser, R"(SOFTWARE\CLSID\{X})", R"(HKEY_CURRENT_USER\SOFTWARE\CLSID\{X})",
-       false},
+      {KeyPlace::userSoftware, platform::kCurrentUser, R"(SOFTWARE\CLSID\{X})",
+       R"(HKEY_CURRENT_USER\SOFTWARE\CLSID\{X})", false},
   };
   for (const auto& c : cases) {
     const RegistryTarget target{c.place, KeyView::process};
