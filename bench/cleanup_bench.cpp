@@ -23,7 +23,7 @@ using unique_process = unique_handle<HANDLE, CloseHandle>;
 using unique_find = unique_handle<HANDLE, FindClose>;
 
 HKEY RootOf(const CleanupList& list) {
-  return list.root == platform::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  return list.target.place == KeyPlace::machineSoftware ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
 constexpr int kLargeTreeKeys = 10000;
@@ -43,7 +43,7 @@ void InstallLargeTree(HKEY root, const std::string& key) {
 // Each key with the shape of a class registration below it; the regular list's product key
 // holds the large tree as well.
 void Install(const CleanupList& list) {
-  if (list.root == kRegularUserCleanup.list.root) InstallLargeTree(RootOf(list), KeysOf(list).back());
+  if (&list == &kRegularUserCleanup.list) InstallLargeTree(RootOf(list), KeysOf(list).back());
   for (const std::string& key : KeysOf(list)) {
     for (const char* below : {"\\InprocServer32", "\\ProgID", "\\TypeLib\\1.0\\0\\win32"}) {
       unique_hkey created;
@@ -103,7 +103,7 @@ double TimeRegDelete(const CleanupList& list) {
   LARGE_INTEGER start, end;
   QueryPerformanceCounter(&start);
   for (const std::string& key : KeysOf(list)) {
-    std::string command = "reg.exe delete \"" + std::string(list.rootName) + "\\" + key + "\" /f";
+    std::string command = "reg.exe delete \"" + std::string(RootNameOf(list.target.place)) + "\\" + key + "\" /f";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;  // no handles: its messages would break into the table

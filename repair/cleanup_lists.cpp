@@ -228,7 +228,7 @@ const Cleanup kRegularUserCleanup = {
     Text::cleanupRegularConfirmation,
     Text::cleanupRegularStart,
     Text::cleanupRegularEnd,
-  {platform::kLocalMachine, "HKEY_LOCAL_MACHINE", kRegularGroups},
+    {{KeyPlace::machineSoftware, KeyView::process}, kRegularGroups},
 };
 
 const Cleanup kStandardUserCleanup = {
@@ -236,7 +236,7 @@ const Cleanup kStandardUserCleanup = {
     Text::cleanupStandardConfirmation,
     Text::cleanupStandardStart,
     Text::cleanupStandardEnd,
-  {platform::kCurrentUser, "HKEY_CURRENT_USER", kStandardGroups},
+    {{KeyPlace::userSoftware, KeyView::process}, kStandardGroups},
 };
 
 const Cleanup* CleanupOfKind(std::string_view kind) {

@@ -25,7 +25,7 @@ std::string ListedPath(const RemovalGroup& group, std::string_view key) {
 }
 
 std::string RowKey(const CleanupList& list, const RemovalGroup& group, const RemovalRow& row) {
-  return std::string(list.rootName) + "\\" + std::string(group.parent) + "\\" + std::string(row.subkey);
+  return std::string(RootNameOf(list.target.place)) + "\\" + std::string(group.parent) + "\\" + std::string(row.subkey);
 }
 
 std::string RowText(int number, const std::string& key) {
@@ -140,7 +140,7 @@ std::vector<RemovalOutcome> RemoveCleanupList(Registry& registry, const CleanupL
     // A parent that cannot be opened is not reported itself: its rows fail on the empty handle. One
     // that does not exist has no key of theirs below it.
     const bool parentAbsent =
-        OpenKey(registry, list.root, std::string(group.parent), kKeyReadWrite, &parent) == kErrorFileNotFound;
+        OpenKey(registry, RootOf(list.target.place), std::string(group.parent), AccessIn(list.target, true), &parent) == kErrorFileNotFound;
     for (const RemovalRow& row : group.rows) {
       const long code = RemoveRow(registry, parent.get(), group, row, held, removed);
       outcomes.push_back({RowKey(list, group, row), code, StateOf(code, parentAbsent)});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "repair/registry_target.h"
 #include "report/report_log.h"
 
 // One numbered row of a clean-up list. Its text names what it removes below the group's parent;
@@ -22,9 +23,10 @@ struct RemovalGroup {
   std::span<const RemovalRow> rows;
 };
 
+// A list's keys lie in one place of the registry, seen in one view; its groups' parents are paths
+// below the place's root key, spelled as the rows print them.
 struct CleanupList {
-  platform::KeyHandle root;
-  std::string_view rootName;  // as the row texts print it
+  RegistryTarget target;
   std::span<const RemovalGroup> groups;
 };
 

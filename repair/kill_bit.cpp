@@ -14,11 +14,11 @@ constexpr RemovalGroup kAddOnSettings[] = {{kAddOnSettingsKey, kUpdaterRow}};
 constexpr RemovalGroup kActiveXCompatibility[] = {{kActiveXCompatibilityKey, kUpdaterRow}};
 // In the order of their removal.
 const CleanupList kKillBitKeys[] = {
-    {platform::kCurrentUser, "HKEY_CURRENT_USER", kAddOnSettings},
-    {platform::kLocalMachine, "HKEY_LOCAL_MACHINE", kActiveXCompatibility},
+    {{KeyPlace::userSoftware, KeyView::process}, kAddOnSettings},
+    {{KeyPlace::machineSoftware, KeyView::process}, kActiveXCompatibility},
 };
 
-std::string FullPathOf(const CleanupList& list) { return std::string(list.rootName) + "\\" + KeysOf(list).front(); }
+std::string FullPathOf(const CleanupList& list) { return std::string(RootNameOf(list.target.place)) + "\\" + KeysOf(list).front(); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
   const UndoFile undo = RemoveAfterUndo(undoFile, kKillBitKeys, ports, [&](HeldTrees& held) {
     held.clear();  // the walk's handles closed: each key goes by its name
     for (const CleanupList& list : kKillBitKeys) {
-      codes.push_back(ports.registry.DeleteKey(list.root, KeysOf(list).front()));
+      codes.push_back(ports.registry.DeleteKey(RootOf(list.target.place), KeysOf(list).front()));
     }
   });
   if (undo.status != 0 || !undo.path.empty()) {

@@ -4,15 +4,15 @@ namespace {
 
 bool OfMachine(KeyPlace place) { return place == KeyPlace::machineClasses || place == KeyPlace::machineSoftware; }
 
-std::string_view RootNameOf(KeyPlace place) {
-  return OfMachine(place) ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-}
-
 std::string_view BaseOf(KeyPlace place) {
   return place == KeyPlace::machineClasses || place == KeyPlace::userClasses ? "SOFTWARE\\Classes" : "SOFTWARE";
 }
 
 }  // namespace
+
+std::string_view RootNameOf(KeyPlace place) {
+  return OfMachine(place) ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
 
 platform::KeyHandle RootOf(KeyPlace place) {
   return OfMachine(place) ? platform::kLocalMachine : platform::kCurrentUser;

@@ -20,8 +20,9 @@ struct RegistryTarget {
 // The machine's classes where importing a registry script with the 64-bit registry editor puts them.
 inline constexpr RegistryTarget kMachineClasses64{KeyPlace::machineClasses, KeyView::wide64};
 
-// The root key of the place.
+// The root key of the place, and its name as registry scripts and report rows write it.
 platform::KeyHandle RootOf(KeyPlace place);
+std::string_view RootNameOf(KeyPlace place);
 // The key of path (may be empty: the place itself) below the target's root.
 std::string KeyPathIn(const RegistryTarget& target, std::string_view path);
 // Its full name as a registry script writes it: "HKEY_LOCAL_MACHINE\SOFTWARE\Classes\...".

@@ -143,9 +143,9 @@ long AppendListTrees(Registry& registry, const CleanupList& list, std::u16string
   for (const std::string& path : KeysOf(list)) {
     RegKey key;
     // Opened for the removal as well, as it would open it; where that is refused, for reading.
-    long status = OpenKey(registry, list.root, path, kKeyReadWrite, &key);
+    long status = OpenKey(registry, RootOf(list.target.place), path, AccessIn(list.target, true), &key);
     const bool refused = status == kErrorAccessDenied;
-    if (refused) status = OpenKey(registry, list.root, path, kKeyRead, &key);
+    if (refused) status = OpenKey(registry, RootOf(list.target.place), path, AccessIn(list.target, false), &key);
     if (status == kErrorFileNotFound) continue;  // nothing to keep
     if (status != kErrorSuccess) return status;
     ++walk->keys;

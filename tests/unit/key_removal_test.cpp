@@ -160,7 +160,7 @@ constexpr RemovalGroup kGroups[] = {
     {R"(Software\Missing)", kMissingParentRows},
     {R"(Software\First)", kLastRows},
 };
-constexpr CleanupList kList{kLocalMachine, "HKEY_LOCAL_MACHINE", kGroups};
+constexpr CleanupList kList{{KeyPlace::machineSoftware, KeyView::process}, kGroups};
 
 TEST(RemoveCleanupListTest, NumbersAcrossGroupsAndReportsEveryRow) {
   RecordingRegistry registry;
@@ -286,7 +286,7 @@ protected:
     return Lines(f.session.Report().Text());
   }
   const CleanupList& List() const { return GetParam().cleanup->list; }
-  KeyHandle OtherRoot() const { return List().root == kLocalMachine ? kCurrentUser : kLocalMachine; }
+  KeyHandle OtherRoot() const { return RootOf(List().target.place) == kLocalMachine ? kCurrentUser : kLocalMachine; }
 };
 
 TEST_P(CleanupTest, RemovesEveryListedKeyAndNothingElse) {
@@ -308,7 +308,7 @@ TEST_P(CleanupTest, RemovesEveryListedKeyAndNothingElse) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d.", row);
     const std::string& line = lines[4 + 2 * (row - 1)];
-    EXPECT_EQ(line.rfind(std::string("  -. [성공] ") + number + std::string(List().rootName) + "\\", 0), 0u)
+    EXPECT_EQ(line.rfind(std::string("  -. [성공] ") + number + std::string(RootNameOf(List().target.place)) + "\\", 0), 0u)
         << line;
     EXPECT_EQ(lines[5 + 2 * (row - 1)], "  -. ");
   }
@@ -317,12 +317,12 @@ TEST_P(CleanupTest, RemovesEveryListedKeyAndNothingElse) {
   }
 
   const std::vector<std::string> listed = KeysOf(List());
-  for (const std::string& key : listed) EXPECT_FALSE(f.registry.KeyExists(List().root, key)) << key;
+  for (const std::string& key : listed) EXPECT_FALSE(f.registry.KeyExists(RootOf(List().target.place), key)) << key;
   for (const Cleanup* cleanup : {&kRegularUserCleanup, &kStandardUserCleanup}) {
     for (const std::string& key : KeysOf(cleanup->list)) {
       EXPECT_TRUE(f.registry.KeyExists(OtherRoot(), key + R"(\Sub\Deeper)")) << key;
       if (std::find(listed.begin(), listed.end(), key) == listed.end()) {
-        EXPECT_TRUE(f.registry.KeyExists(List().root, key + R"(\Sub\Deeper)")) << key;
+        EXPECT_TRUE(f.registry.KeyExists(RootOf(List().target.place), key + R"(\Sub\Deeper)")) << key;
       }
     }
   }
@@ -359,7 +359,7 @@ TEST_P(CleanupTest, AnswerNoChangesNothing) {
   Run(false);
   EXPECT_EQ(f.session.Report().Text(), before);
   EXPECT_EQ(f.box.text, before);
-  for (const std::string& key : KeysOf(List())) EXPECT_TRUE(f.registry.KeyExists(List().root, key)) << key;
+  for (const std::string& key : KeysOf(List())) EXPECT_TRUE(f.registry.KeyExists(RootOf(List().target.place), key)) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(

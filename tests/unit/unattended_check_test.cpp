@@ -185,7 +185,7 @@ TEST(UnattendedCleanupTest, WritesTheDialogsReportAndExitsWithTheRowsOutcome) {
     FakePorts dialog;
     FakePorts script;
     for (FakePorts* pc : {&dialog, &script}) {
-      for (const std::string& key : KeysOf(cleanup->list)) pc->registry.SetString(cleanup->list.root, key, "", "x");
+      for (const std::string& key : KeysOf(cleanup->list)) pc->registry.SetString(RootOf(cleanup->list.target.place), key, "", "x");
     }
     dialog.view.answers = {true};
     (cleanup == &kRegularUserCleanup ? dialog.session.OnCleanupRegularUsers() : dialog.session.OnCleanupStandardUsers());
@@ -799,7 +799,7 @@ TEST(RegistryLockTest, ARunThatDoesNotGetTheLockChangesNothing) {
     pc.registry.CreateKey(platform::kCurrentUser, addOnKey);
     // The client's keys of this user outside the classes, whose copies would hide the machine's.
     for (const std::string& key : KeysOf(kStandardUserCleanup.list)) {
-      if (!key.starts_with(R"(SOFTWARE\Classes)")) pc.registry.SetString(kStandardUserCleanup.list.root, key, "", "x");
+      if (!key.starts_with(R"(SOFTWARE\Classes)")) pc.registry.SetString(RootOf(kStandardUserCleanup.list.target.place), key, "", "x");
     }
     pc.system.registryLockBusy = c.busy;
     if (c.arguments.empty()) {
@@ -820,7 +820,7 @@ TEST(RegistryLockTest, ARunThatDoesNotGetTheLockChangesNothing) {
     const bool changed = !c.busy;
     EXPECT_EQ(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)), changed);
     EXPECT_EQ(pc.registry.KeyExists(platform::kLocalMachine, client::kKillBitKey), !changed);
-    EXPECT_TRUE(pc.registry.KeyExists(kStandardUserCleanup.list.root, KeysOf(kStandardUserCleanup.list).front()));
+    EXPECT_TRUE(pc.registry.KeyExists(RootOf(kStandardUserCleanup.list.target.place), KeysOf(kStandardUserCleanup.list).front()));
     if (c.status == 14 || c.arguments.empty()) {
       EXPECT_TRUE(pc.files.outputFiles.empty());
     }

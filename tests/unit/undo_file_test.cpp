@@ -160,7 +160,7 @@ constexpr RemovalGroup kGroups[] = {
     {R"(Software\Classes\CLSID)", kRedirectedRows},
     {R"(Software\Nowhere)", kRows},
 };
-constexpr CleanupList kList{kLocalMachine, "HKEY_LOCAL_MACHINE", kGroups};
+constexpr CleanupList kList{{KeyPlace::machineSoftware, KeyView::process}, kGroups};
 
 // Every key of the list that exists, once, with its values first and then each subkey below it,
 // named where the registry says it is.
@@ -230,7 +230,7 @@ TEST(UndoFileTextTest, UserKeysAreNamedByTheHiveTheyBelongTo) {
     registry.CreateKey(kCurrentUser, R"(Software\Classes\CLSID\{X})");
     registry.Relocate(kCurrentUser, R"(Software\Classes)", std::string(R"(\REGISTRY\USER\)") + FakeRegistry::kUserSid +
                                                                "_Classes");
-    const CleanupList list{kCurrentUser, "HKEY_CURRENT_USER", kGroups};
+    const CleanupList list{{KeyPlace::userSoftware, KeyView::process}, kGroups};
     UndoWalk walk;
     ASSERT_EQ(UndoFileText(registry, std::span(&list, 1), c.userSid, &walk), kErrorSuccess);
     EXPECT_NE(walk.text.find(u"[" + c.root + u"\\Software\\Vendor\\Product]\r\n\r\n"), std::u16string::npos)
@@ -409,7 +409,7 @@ TEST(UndoWalkThenRemovalTest, RemovesOnlyWhatTheFileHolds) {
   };
   static constexpr RemovalRow productRow[] = {{"Product"}};
   static constexpr RemovalGroup groups[] = {{R"(Software\Vendor)", productRow}};
-  static constexpr CleanupList list{kLocalMachine, "HKEY_LOCAL_MACHINE", groups};
+  static constexpr CleanupList list{{KeyPlace::machineSoftware, KeyView::process}, groups};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeRegistry registry;
