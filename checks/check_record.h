@@ -54,6 +54,11 @@ struct ActionRecord {
   bool done = false;
   std::optional<long> error;  // the system's code when not done
   std::optional<std::string> value = std::nullopt;  // a value's action: its name, "" for the default value
+
+  // The action as its system call ended: done on 0, else not done with the code.
+  static ActionRecord Ended(Kind kind, std::string target, long code, std::optional<std::string> value = std::nullopt) {
+    return {kind, std::move(target), code == 0, code == 0 ? std::nullopt : std::optional<long>(code), std::move(value)};
+  }
 };
 
 struct CheckRecord {
@@ -76,9 +81,12 @@ struct CheckRecord {
   // The install folder the checks found, or the empty text.
   std::string InstallDir() const { return installFolder ? installFolder->path.value_or("") : std::string(); }
   // Whether a change stopped before it began because its undo file could not be written.
-  bool UndoFileNotWritten() const {
-    return std::ranges::any_of(actions, [](const ActionRecord& action) {
-      return action.kind == ActionRecord::Kind::writeUndoFile && !action.done;
-    });
+  bool UndoFileNotWritten() const { return Failed(ActionRecord::Kind::writeUndoFile); }
+  // Whether the verdict's repair file could not be written, which ends the verdict there.
+  bool RepairFileNotWritten() const { return Failed(ActionRecord::Kind::writeRepairFile); }
+
+private:
+  bool Failed(ActionRecord::Kind kind) const {
+    return std::ranges::any_of(actions, [kind](const ActionRecord& action) { return action.kind == kind && !action.done; });
   }
 };

@@ -254,7 +254,7 @@ CleanupRun RunCleanup(const Cleanup& cleanup, const platform::Ports& ports, Repo
   const UndoFile undo = RemoveAfterUndo(undoFile, std::span(&cleanup.list, 1), ports, [&](HeldTrees& held) {
     rows = RemoveCleanupList(ports.registry, cleanup.list, &held);
   });
-  if (undo.status != 0) {
+  if (!undo.file.Written()) {
     std::string message = Say(Text::cleanupUndoNotWritten);
     report.AppendReportLine(0, message);
     message += "\r\n";
@@ -269,15 +269,15 @@ CleanupRun RunCleanup(const Cleanup& cleanup, const platform::Ports& ports, Repo
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, "");
   ReportRemovalRows(report, rows);
-  CleanupRun run{CleanupOutcome::allRemoved, {}, undo.path, std::move(rows)};
+  CleanupRun run{CleanupOutcome::allRemoved, {}, undo.file.path, std::move(rows)};
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, Say(cleanup.endLine));
   report.AppendReportLine(0, ReportSeparator);
   report.AppendReportLine(0, "");
-  if (undo.path.empty()) {
+  if (undo.file.path.empty()) {
     report.AppendReportLine(0, Say(Text::cleanupNoKeys));
   } else {
-    report.AppendReportLine(0, Say(Text::cleanupUndoFile, {undo.path}));
+    report.AppendReportLine(0, Say(Text::cleanupUndoFile, {undo.file.path}));
     report.AppendReportLine(0, Say(Text::cleanupRestore));
   }
   for (const RemovalOutcome& row : run.rows) {

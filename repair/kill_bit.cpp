@@ -32,18 +32,17 @@ KillBitRemoval RemoveKillBitKeys(const platform::Ports& ports, const std::string
       codes.push_back(ports.registry.DeleteKey(RootOf(list.target.place), KeysOf(list).front()));
     }
   });
-  if (undo.status != 0 || !undo.path.empty()) {
-    removal.actions.push_back({ActionRecord::Kind::writeUndoFile, undo.path, undo.status == 0,
-                               undo.status == 0 ? std::nullopt : std::optional<long>(undo.status)});
+  if (!undo.file.path.empty()) {
+    removal.actions.push_back(ActionRecord::Ended(ActionRecord::Kind::writeUndoFile, undo.file.path, undo.file.code));
   }
-  if (undo.status != 0) {
+  if (!undo.file.Written()) {
     removal.lines.push_back({0, Say(Text::killBitUndoNotWritten)});
     for (std::string& fact : UndoFailureFacts(undo, ports.system)) removal.lines.push_back({1, std::move(fact)});
     return removal;
   }
   removal.lines.push_back({0, Say(Text::killBitRemoving)});
-  if (!undo.path.empty()) {
-    removal.lines.push_back({1, Say(Text::killBitUndoFile, {undo.path})});
+  if (!undo.file.path.empty()) {
+    removal.lines.push_back({1, Say(Text::killBitUndoFile, {undo.file.path})});
     removal.lines.push_back({1, Say(Text::killBitRestore)});
   }
   for (std::size_t i = 0; i < codes.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "checks/verdict.h"
 #include "platform/unicode.h"
 #include "repair/reg_script.h"
+#include "report/error_text.h"
 
 namespace {
 
@@ -134,13 +135,12 @@ std::string ScriptBody(std::span<const RepairKey> entries) {
   return text.append(kLineEnd);
 }
 
-void Write(platform::OutputFile& file, const std::string& bytes, const std::string& name) {
+// 0, or the platform's code of the failure.
+long Write(platform::OutputFile& file, const std::string& bytes) {
   std::size_t written = 0;
-  if (const long code = file.Write(bytes, &written); code != 0) {
-    throw FileError(FileErrorCauseOf(code), name, code);
-  }
+  if (const long code = file.Write(bytes, &written); code != 0) return code;
   // A short write is the disk's being full.
-  if (written < bytes.size()) throw FileError(FileError::Cause::diskFull, name, platform::kErrorDiskFull);
+  return written < bytes.size() ? platform::kErrorDiskFull : 0;
 }
 
 }  // namespace
@@ -191,13 +191,11 @@ bool RepairNeedsElevation(platform::System& system) {
                              [&](const RepairFile& repair) { return NeedsElevation(repair.target, system); });
 }
 
-void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
-                     const CheckRecord& record) {
-  const std::string name(RepairFileName(repair.code));
+FileWrite WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
+                          const CheckRecord& record) {
+  FileWrite write{std::string(RepairFileName(repair.code))};
   std::unique_ptr<platform::OutputFile> file;
-  if (const long code = files.CreateOutputFile(name, &file); code != 0) {
-    throw FileError(FileErrorCauseOf(code), name, code);
-  }
+  if (write.code = files.CreateOutputFile(write.path, &file); write.code != 0) return write;
 
   const std::string body = ScriptBody(RepairEntries(repair, system, record));
 
@@ -214,6 +212,11 @@ void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, plat
     bytes = Utf16LeBytes(Utf8ToUtf16(body));
   }
   // The header goes out on its own, so a failing body write leaves it in the file.
-  Write(*file, header, name);
-  Write(*file, bytes, name);
+  write.code = Write(*file, header);
+  if (write.code == 0) write.code = Write(*file, bytes);
+  return write;
+}
+
+std::string RepairFileFailureText(const FileWrite& write) {
+  return FileErrorText(FileErrorCauseOf(write.code), write.path);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The .reg repair files that the verdict writes into the current folder for a broken registration,
-// one table row per file. WriteRepairFile creates or empties its file and writes it whole, or throws
-// FileError. The paths and folders it inserts come from the registry and are escaped so that they
+// one table row per file. WriteRepairFile creates or empties its file and writes it whole, or tells
+// why not. The paths and folders it inserts come from the registry and are escaped so that they
 // stay inside their quoted value.
 #include <array>
 #include <cstddef>
@@ -14,8 +14,8 @@
 #include "checks/client_identity.h"
 #include "platform/files.h"
 #include "platform/system.h"
-#include "repair/file_error.h"
 #include "repair/registry_target.h"
+#include "report/report_file.h"
 
 inline constexpr std::size_t kMaxValueLines = 3;
 
@@ -83,5 +83,8 @@ inline constexpr std::string_view kClassesRootName = "HKEY_CLASSES_ROOT";
 // the one source of the file and of the repair that applies itself.
 std::vector<RepairKey> RepairEntries(const RepairFile& repair, platform::System& system, const CheckRecord& record);
 
-void WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
-                     const CheckRecord& record);
+// The file by its bare name in the current folder.
+FileWrite WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
+                          const CheckRecord& record);
+// Why a repair file was not written, as the dialog's stop box says it: the framework's file-error text.
+std::string RepairFileFailureText(const FileWrite& write);

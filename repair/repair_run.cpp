@@ -51,8 +51,7 @@ bool RecordChanges(ReportLog& report, CheckRecord& record, std::span<const Regis
   bool all = true;
   for (const RegistryChange& change : changes) {
     report.AppendReportLine(valuesBelow && change.kind == ActionRecord::Kind::setValue ? 2 : 1, ChangeLine(change));
-    record.actions.push_back({change.kind, change.key, change.code == 0,
-                              change.code == 0 ? std::nullopt : std::optional<long>(change.code), change.value});
+    record.actions.push_back(ActionRecord::Ended(change.kind, change.key, change.code, change.value));
     all = all && change.code == 0;
   }
   return all;
@@ -77,6 +76,7 @@ bool BlamesPerUserRegistration(CheckResult result, const CheckRecord& record) {
 // kept the kill bit for want of its undo file ends it there.
 std::optional<RepairRun::End> EndAfter(CheckResult result, const CheckRecord& record, std::set<CheckResult>& tried) {
   if (result == CheckResult::passed) return RepairRun::End::passed;
+  if (record.RepairFileNotWritten()) return RepairRun::End::repairFileNotWritten;
   if (record.UndoFileNotWritten()) return RepairRun::End::undoNotWritten;
   if (BlamesPerUserRegistration(result, record)) return RepairRun::End::perUserRegistration;
   if (!tried.insert(result).second) return RepairRun::End::unchanged;
@@ -115,7 +115,7 @@ public:
       return RepairRun::End::alreadyRight;
     }
     const std::u16string sections = RepairUndoSections(round->changes);
-    const long undone =
+    const FileWrite undone =
         m_undo.ChangeAfter(compared, platform::Utf8ToUtf16(kRegScriptVersion5) + sections + *undoSections,
                            [&] { round->applied = ApplyRepair(m_ports.registry, round->changes); });
     if (!RecordUndo(undone)) return RepairRun::End::undoNotWritten;
@@ -125,19 +125,17 @@ public:
   }
 
 private:
-  // The undo file's row in the record and the report: false when it was not written (status), and
-  // so nothing of the round.
-  bool RecordUndo(long status) {
-    const std::string path = m_undo.Path();
-    m_record.actions.push_back({ActionRecord::Kind::writeUndoFile, path, status == 0,
-                                status == 0 ? std::nullopt : std::optional<long>(status)});
-    if (status != 0) {
+  // The undo file's row in the record and the report: false when it was not written, and so nothing
+  // of the round.
+  bool RecordUndo(const FileWrite& undo) {
+    m_record.actions.push_back(ActionRecord::Ended(ActionRecord::Kind::writeUndoFile, undo.path, undo.code));
+    if (!undo.Written()) {
       m_report.AppendReportLine(1, Say(Text::repairUndoNotWritten));
-      m_report.AppendReportLine(2, Say(Text::undoFailedFile, {path}));
-      m_report.AppendReportLine(2, Say(Text::undoFailedReason, {ReasonText(m_ports.system, status)}));
+      m_report.AppendReportLine(2, Say(Text::undoFailedFile, {undo.path}));
+      m_report.AppendReportLine(2, Say(Text::undoFailedReason, {ReasonText(m_ports.system, undo.code)}));
       return false;
     }
-    m_report.AppendReportLine(1, Say(Text::repairUndoFile, {path}));
+    m_report.AppendReportLine(1, Say(Text::repairUndoFile, {undo.path}));
     return true;
   }
 
@@ -176,9 +174,10 @@ void ReportEnd(ReportLog& report, const RepairRun& run, bool repaired) {
       line = Say(Text::repairEndWriteFailed);
       break;
     case RepairRun::End::declined:
+    case RepairRun::End::repairFileNotWritten:  // the report stops where the file failed
       return;
   }
-  if (run.takenBack) line += " " + Say(*run.takenBack ? Text::repairEndTakenBack : Text::repairEndNotAllTakenBack);
+  if (run.takenBack) line.append(" ").append(Say(*run.takenBack ? Text::repairEndTakenBack : Text::repairEndNotAllTakenBack));
   report.AppendReportLine(0, line);
   if (!run.undoFile.empty()) {
     report.AppendReportLine(0, Say(Text::repairUndoFile, {run.undoFile}));

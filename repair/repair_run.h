@@ -23,6 +23,8 @@ struct RepairRun {
                           // that the repair writes: nothing was written
     undoNotWritten,  // the undo file could not be written: nothing of that round was written
     writeFailed,     // a write was refused: the round is taken back
+    repairFileNotWritten,  // a check round could not write its repair file: its verdict, and the repair,
+                           // end there
   };
   End end = End::declined;
   std::optional<CheckResult> result;  // the last check's

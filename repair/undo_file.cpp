@@ -239,15 +239,14 @@ long UndoFileText(Registry& registry, std::span<const CleanupList> lists, std::s
   return kErrorSuccess;
 }
 
-long RunUndoFile::Write(std::u16string_view text) {
+FileWrite RunUndoFile::Write(std::u16string_view text) {
   const std::string bytes = UndoFileBytes(text);
   if (m_written) return WriteFileReplacing(m_ports.files, m_path, bytes);  // this run's own file
-  const std::string meant = Path();
-  m_path = meant;
-  if (m_folder.empty()) return kErrorPathNotFound;
-  const long status = WriteNewFile(m_ports.files, meant, bytes, &m_path);
-  m_written = status == 0;
-  return status;
+  if (m_folder.empty()) return {m_path = Path(), kErrorPathNotFound};
+  const FileWrite write = WriteNewFile(m_ports.files, Path(), bytes);
+  m_path = write.path;
+  m_written = write.Written();
+  return write;
 }
 
 std::string RunUndoFile::Path() const {
@@ -259,8 +258,8 @@ std::vector<std::string> UndoFailureFacts(const UndoFile& undo, System& system) 
   std::vector<std::string> facts;
   if (!undo.walk.stopKey.empty()) facts.push_back(Say(Text::undoFailedKey, {Utf16ToUtf8(undo.walk.stopKey)}));
   if (undo.walk.stopValue) facts.push_back(Say(Text::undoFailedValue, {std::to_string(*undo.walk.stopValue)}));
-  facts.push_back(Say(Text::undoFailedFile, {undo.path}));
-  facts.push_back(Say(Text::undoFailedReason, {ReasonText(system, undo.status)}));
+  facts.push_back(Say(Text::undoFailedFile, {undo.file.path}));
+  facts.push_back(Say(Text::undoFailedReason, {ReasonText(system, undo.file.code)}));
   return facts;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "repair/key_removal.h"
+#include "report/report_file.h"
 
 // MendrelDiag-undo-<kind>-<computer name>-<yyyyMMdd-HHmmss>.reg
 std::string UndoFileName(std::string_view kind, std::string_view computerName, const platform::LocalTime& time);
@@ -65,15 +66,15 @@ public:
   RunUndoFile(const platform::Ports& ports, std::string_view kind, std::string folder)
       : m_ports(ports), m_kind(kind), m_folder(std::move(folder)) {}
 
-  // Writes text, the script from its version line on: 0, or the platform's code of the failure.
-  long Write(std::u16string_view text);
+  // Writes text, the script from its version line on.
+  FileWrite Write(std::u16string_view text);
   // The undo text first, then the change: textStatus is 0, or why the text could not be made whole,
-  // and then neither the file nor the change is made. The file's status.
+  // and then neither the file nor the change is made.
   template <typename Change>
-  long ChangeAfter(long textStatus, std::u16string_view text, Change change) {
-    const long status = textStatus != 0 ? textStatus : Write(text);
-    if (status == 0) change();
-    return status;
+  FileWrite ChangeAfter(long textStatus, std::u16string_view text, Change change) {
+    const FileWrite write = textStatus != 0 ? FileWrite{Path(), textStatus} : Write(text);
+    if (write.Written()) change();
+    return write;
   }
   // The file's full path once written; before that, the path it is meant for.
   std::string Path() const;
@@ -87,11 +88,10 @@ private:
   bool m_written = false;
 };
 
-// What became of a removal's undo file: its full path (empty when no key of the lists exists), or
-// the failure and the path it was meant for; and what the walk found.
+// What became of a removal's undo file (no path when no key of the lists exists), and what the walk
+// found.
 struct UndoFile {
-  std::string path;
-  long status = 0;
+  FileWrite file;
   UndoWalk walk = {};
 };
 
@@ -107,8 +107,7 @@ UndoFile RemoveAfterUndo(RunUndoFile& undo, std::span<const CleanupList> lists, 
     remove(file.walk.held);
     return file;
   }
-  file.status = undo.ChangeAfter(walked, file.walk.text, [&] { remove(file.walk.held); });
-  file.path = undo.Path();
+  file.file = undo.ChangeAfter(walked, file.walk.text, [&] { remove(file.walk.held); });
   return file;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/error_codes.h"
 #include "report/error_text.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -72,35 +73,30 @@ std::string_view ReportOfFile(std::string_view bytes) {
   return bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
 }
 
-long WriteFileReplacing(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
+FileWrite WriteFileReplacing(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
+  FileWrite write{path};
   std::string temp;
-  if (const long status = WriteTempFile(files, FolderOf(path), bytes, &temp); status != 0) return status;
-  const long status = files.MoveReplacing(temp, path);
-  if (status != 0) files.Delete(temp);
-  return status;
+  write.code = WriteTempFile(files, FolderOf(path), bytes, &temp);
+  if (write.code != 0) return write;
+  write.code = files.MoveReplacing(temp, path);
+  if (write.code != 0) files.Delete(temp);
+  return write;
 }
 
-long WriteNewFile(platform::FileSystem& files, const std::string& path, const std::string& bytes,
-                  std::string* written) {
+FileWrite WriteNewFile(platform::FileSystem& files, const std::string& path, const std::string& bytes) {
+  FileWrite write{path};
   std::string temp;
-  if (const long status = WriteTempFile(files, FolderOf(path), bytes, &temp); status != 0) return status;
-  long status = platform::kErrorAlreadyExists;
-  for (int number = 1; status == platform::kErrorAlreadyExists && number <= kMostNumberedNames; ++number) {
-    *written = number == 1 ? path : NumberedPath(path, number);
-    status = files.MoveNew(temp, *written);
+  write.code = WriteTempFile(files, FolderOf(path), bytes, &temp);
+  if (write.code != 0) return write;
+  write.code = platform::kErrorAlreadyExists;
+  for (int number = 1; write.code == platform::kErrorAlreadyExists && number <= kMostNumberedNames; ++number) {
+    write.path = number == 1 ? path : NumberedPath(path, number);
+    write.code = files.MoveNew(temp, write.path);
   }
-  if (status != 0) files.Delete(temp);
-  return status;
+  if (write.code != 0) files.Delete(temp);
+  return write;
 }
 
-std::string SaveReport(platform::FileSystem& files, platform::System& system, const std::string& path,
-                       const std::string& report) {
-  return SaveBytes(files, system, path, ReportFileBytes(report));
-}
-
-std::string SaveBytes(platform::FileSystem& files, platform::System& system, const std::string& path,
-                      const std::string& bytes) {
-  const long status = WriteFileReplacing(files, path, bytes);
-  if (status == 0) return {};
-  return "보고서를 저장하지 못했습니다.\r\n\r\n파일 : " + path + "\r\n사유 : " + ReasonText(system, status);
+std::string SaveFailureMessage(platform::System& system, const FileWrite& write) {
+  return Say(Text::saveFailed, {write.path, ReasonText(system, write.code)});
 }

@@ -25,21 +25,23 @@ std::string ReportFileBytes(std::string_view report);
 // The report a file of those bytes holds.
 std::string_view ReportOfFile(std::string_view bytes);
 
-// Writes the bytes to a new file beside path that then replaces it. 0 or the platform's error
-// code; on failure path is as it was and the new file is gone.
-long WriteFileReplacing(platform::FileSystem& files, const std::string& path, const std::string& bytes);
+// What became of a file the program writes: the path it took, or was meant for, and 0 or the
+// platform's code of the failure. Every file write answers with it; each kind of file says a
+// failure in its own words.
+struct FileWrite {
+  std::string path;
+  long code = 0;
+  bool Written() const { return code == 0; }
+};
+
+// Writes the bytes to a new file beside path that then replaces it; on failure path is as it was
+// and the new file is gone.
+FileWrite WriteFileReplacing(platform::FileSystem& files, const std::string& path, const std::string& bytes);
 
 // Writes the bytes to a new file beside path that then takes path's name or, where a file has it
 // already, the first free one of "<name>-2<extension>", "-3"...: no file there is ever replaced.
-// 0 with *written the path the file took, or the platform's error code, and no new file stays.
-long WriteNewFile(platform::FileSystem& files, const std::string& path, const std::string& bytes,
-                  std::string* written);
+// On failure no new file stays.
+FileWrite WriteNewFile(platform::FileSystem& files, const std::string& path, const std::string& bytes);
 
-// Writes bytes to path as WriteFileReplacing does; the message that names the file and the system's
-// reason, or nothing.
-std::string SaveBytes(platform::FileSystem& files, platform::System& system, const std::string& path,
-                      const std::string& bytes);
-
-// Writes the report's file to path; the message that names the file and the system's reason, or nothing.
-std::string SaveReport(platform::FileSystem& files, platform::System& system, const std::string& path,
-                       const std::string& report);
+// The message of a report or document that could not be saved: the file and the system's reason.
+std::string SaveFailureMessage(platform::System& system, const FileWrite& write);

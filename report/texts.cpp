@@ -179,6 +179,7 @@ constexpr TextRow kTexts[] = {
     {Text::noInstallFolder, "CALYRA Web 7.0 클라이언트의 설치 폴더를 찾을 수 없습니다."},
     {Text::replaceFileQuestion, "{1} 파일이 이미 있습니다. 바꾸시겠습니까?"},
     {Text::copyFailed, "보고서를 클립보드에 복사하지 못했습니다. 다른 프로그램이 클립보드를 쓰고 있다면 잠시 후 다시 시도하세요."},
+    {Text::saveFailed, "보고서를 저장하지 못했습니다.\r\n\r\n파일 : {1}\r\n사유 : {2}"},
     {Text::elevatedRepairFolderNotMade, "레지스트리 수리의 파일을 둘 폴더 {1}를 만들지 못하여 레지스트리를 수리하지 않았습니다.\r\n사유 : {2}"},
     {Text::elevationDeclined, "관리자 권한을 허용하지 않아 레지스트리를 수리하지 않았습니다. 바뀐 것은 없습니다."},
     {Text::elevationDeniedByPolicy,

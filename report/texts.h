@@ -162,6 +162,7 @@ enum class Text : std::uint16_t {
   noInstallFolder,
   replaceFileQuestion,
   copyFailed,
+  saveFailed,
   elevatedRepairFolderNotMade,
   elevationDeclined,
   elevationDeniedByPolicy,

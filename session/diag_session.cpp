@@ -46,6 +46,7 @@ bool DiagSession::RegistryBusy(const RegistryLock& lock) {
 void DiagSession::BeginRun() {
   m_run = {};
   m_elevatedDocument.clear();
+  m_repairFileFailure.clear();
   m_run.stamp = StampRunStart(m_ports.system);
   m_run.computerName = m_ports.system.ComputerName();
   m_run.machine = ReadMachineFacts(m_ports);
@@ -85,10 +86,10 @@ CheckResult DiagSession::CheckRound(const std::optional<std::string>& undoFolder
   const CheckResult result = RunChecks(ctx);
   m_run.result = result;
   m_report.AppendReportLine(0, VerdictSeparator);
-  if (undoFolder) {
-    ShowVerdict(result, *undoFolder);
-  } else {
+  if (!undoFolder) {
     ShowVerdictChangingNothing(result);
+  } else if (!ShowVerdict(result, *undoFolder)) {
+    return result;  // the report stops where the repair file failed
   }
   m_report.AppendReportLine(0, "");
   m_report.AppendReportLine(0, Say(Text::allProcessesDone));
@@ -102,19 +103,18 @@ RepairRun DiagSession::RunRepair(const std::string& undoFolder) {
   return RunRepairRounds(m_ports, m_report, m_run.check, undoFolder, [&] { return CheckRound(undoFolder); });
 }
 
-void DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder) {
+bool DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder) {
   const Verdict verdict = VerdictFor(result);
   std::vector<ActionRecord>& actions = m_run.check.actions;
   if (!verdict.repairFile.empty()) {
-    const std::string name(verdict.repairFile);
-    actions.push_back({ActionRecord::Kind::writeRepairFile, m_ports.files.FullPath(name).value_or(name), false, std::nullopt});
-    try {
-      WriteRepairFile(*RepairFileFor(result), m_ports.files, m_ports.system, m_run.check);
-    } catch (const FileError& error) {
-      actions.back().error = error.SystemCode();
-      throw;
+    const FileWrite write = WriteRepairFile(*RepairFileFor(result), m_ports.files, m_ports.system, m_run.check);
+    actions.push_back(ActionRecord::Ended(ActionRecord::Kind::writeRepairFile,
+                                          m_ports.files.FullPath(write.path).value_or(write.path), write.code));
+    if (!write.Written()) {
+      m_repairFileFailure = RepairFileFailureText(write);
+      m_view.ShowError(m_repairFileFailure);
+      return false;
     }
-    actions.back().done = true;
   }
   for (const std::string& line : verdict.advice) Advise(0, line);
   if (verdict.removesKillBitKeys) {
@@ -122,6 +122,7 @@ void DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder)
     for (const ReportLine& line : removal.lines) Advise(line.level, line.text);
     actions.insert(actions.end(), removal.actions.begin(), removal.actions.end());
   }
+  return true;
 }
 
 void DiagSession::ShowVerdictChangingNothing(CheckResult result) {
@@ -206,12 +207,12 @@ std::string DiagSession::StandardReportPathWithUndo() {
   return PathIn(documents, name);
 }
 
-std::string DiagSession::SaveReportTo(const std::string& path) {
-  return SaveReport(m_ports.files, m_ports.system, path, m_report.Text());
+FileWrite DiagSession::SaveReportTo(const std::string& path) {
+  return WriteFileReplacing(m_ports.files, path, ReportFileBytes(m_report.Text()));
 }
 
-std::string DiagSession::SaveDocumentTo(const std::string& path, std::optional<int> exitStatus) {
-  return SaveBytes(m_ports.files, m_ports.system, path, DocumentBytes(exitStatus));
+FileWrite DiagSession::SaveDocumentTo(const std::string& path, std::optional<int> exitStatus) {
+  return WriteFileReplacing(m_ports.files, path, DocumentBytes(exitStatus));
 }
 
 std::string DiagSession::DocumentBytes(std::optional<int> exitStatus) const {
@@ -243,8 +244,8 @@ void DiagSession::OnSaveReport() {
         !m_view.ConfirmYesNo(Question::replaceFile, Say(Text::replaceFileQuestion, {path})))
       return;
   }
-  const std::string failure = json ? SaveDocumentTo(path) : SaveReportTo(path);
-  if (!failure.empty()) m_view.ShowError(failure);
+  const FileWrite write = json ? SaveDocumentTo(path) : SaveReportTo(path);
+  if (!write.Written()) m_view.ShowError(SaveFailureMessage(m_ports.system, write));
 }
 
 void DiagSession::OnRepair() {

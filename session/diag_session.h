@@ -12,6 +12,7 @@
 #include "repair/registry_lock.h"
 #include "repair/repair_files.h"
 #include "repair/repair_run.h"
+#include "report/report_file.h"
 #include "report/report_log.h"
 #include "session/dialog_view.h"
 #include "session/report_document.h"
@@ -33,9 +34,9 @@ public:
   // start while another run of this program changes it.
 
   // The start button and Enter: the run's result code, nothing when the user declines to run
-  // without a host (a run of its own that has no result). A repair file that cannot be written
-  // raises FileError. The kill bit's undo file goes to the user's documents folder, as the
-  // clean-ups' do.
+  // without a host (a run of its own that has no result). A repair file that cannot be written ends
+  // the verdict with a stop box that says why. The kill bit's undo file goes to the user's documents
+  // folder, as the clean-ups' do.
   std::optional<CheckResult> OnStartCheck();
   // Opens the product's install folder in the shell's file browser.
   void OnInstallFolder();
@@ -55,7 +56,7 @@ public:
   // the host in the view with its report, document and undo file in the user's
   // %LOCALAPPDATA%\MendrelDiag, which both can reach; its report then fills this one, followed by
   // this user's own check (which changes nothing), and its document is the one saved. A repair file
-  // that cannot be written raises FileError, as on the start button.
+  // that cannot be written ends it as on the start button.
   void OnRepair();
 
   // What the runs without the dialog need besides.
@@ -80,12 +81,11 @@ public:
   // elevated prompt or a job run as SYSTEM starts, and whose files a 32-bit program would name where
   // they are not): then the user's documents folder.
   std::string StandardReportPathWithUndo();
-  // Writes the report to path: the message that names the file and the system's reason, or nothing.
-  std::string SaveReportTo(const std::string& path);
+  // Writes the report to path.
+  FileWrite SaveReportTo(const std::string& path);
   // Writes the JSON document of what filled the report, a check run or a clean-up, to path, with the
-  // exit status of a run without the dialog; the message that names the file and the system's
-  // reason, or nothing.
-  std::string SaveDocumentTo(const std::string& path, std::optional<int> exitStatus = std::nullopt);
+  // exit status of a run without the dialog.
+  FileWrite SaveDocumentTo(const std::string& path, std::optional<int> exitStatus = std::nullopt);
   // That document's bytes.
   std::string DocumentBytes(std::optional<int> exitStatus) const;
   // Ends the report with text (lines ending in CR LF) that the run itself did not write: why it
@@ -93,6 +93,9 @@ public:
   void EndReportWith(std::string_view text);
 
   const ReportLog& Report() const { return m_report; }
+  // Why the last run's verdict stopped short: its repair file's failure, as the stop box said it;
+  // empty when it did not.
+  const std::string& RepairFileFailure() const { return m_repairFileFailure; }
   // The record of the last command that ran, check or clean-up.
   const RunRecord& Run() const { return m_run; }
 
@@ -110,8 +113,9 @@ private:
   // a run that changes nothing.
   CheckResult CheckRound(const std::optional<std::string>& undoFolder);
   // Carries out the verdict on the run's result: writes the repair file first, then appends the
-  // advice and records it, then removes the kill-bit keys, with their undo file in undoFolder.
-  void ShowVerdict(CheckResult result, const std::string& undoFolder);
+  // advice and records it, then removes the kill-bit keys, with their undo file in undoFolder. False
+  // when the repair file could not be written: the verdict ends there.
+  bool ShowVerdict(CheckResult result, const std::string& undoFolder);
   // The verdict of a run that changes nothing: its advice, and what it would have done as withheld.
   void ShowVerdictChangingNothing(CheckResult result);
   // After an elevated repair, the checks once more in this process, as the user who runs the dialog,
@@ -139,4 +143,5 @@ private:
   CleanupRun m_cleanupRun;
   // The document of the elevated repair that filled the report, when it was the last command.
   std::string m_elevatedDocument;
+  std::string m_repairFileFailure;
 };

@@ -36,7 +36,9 @@ bool OutranksFileFailure(int status) {
 }
 
 int ExitStatusOf(CheckResult result, const CheckRecord& record) {
-  // A kill bit kept for want of its undo file: the result no longer says what the run did.
+  // A repair file not written, or a kill bit kept for want of its undo file: the result no longer
+  // says what the run did.
+  if (record.RepairFileNotWritten()) return StatusOf(ExitStatus::repairFileNotWritten);
   return record.UndoFileNotWritten() ? StatusOf(ExitStatus::undoFileNotWritten) : CodeOf(result);
 }
 
@@ -70,6 +72,8 @@ int ExitStatusOf(const RepairRun& run) {
       return StatusOf(ExitStatus::undoFileNotWritten);
     case RepairRun::End::writeFailed:
       return StatusOf(ExitStatus::repairWriteFailed);
+    case RepairRun::End::repairFileNotWritten:
+      return StatusOf(ExitStatus::repairFileNotWritten);
     case RepairRun::End::declined:
       break;
   }

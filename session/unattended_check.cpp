@@ -5,7 +5,6 @@
 
 #include "platform/ascii.h"
 #include "platform/com.h"
-#include "repair/file_error.h"
 #include "repair/registry_lock.h"
 #include "repair/registry_repair.h"
 #include "repair/registry_target.h"
@@ -254,10 +253,8 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
   const RunWatch::End end = m_watch.Run(m_limit, [&] {
     try {
       status = run();
-    } catch (const FileError& error) {
       // The dialog shows this in a box and its report stops there; here the report carries it.
-      trailer = error.Message() + "\r\n";
-      status = StatusOf(ExitStatus::repairFileNotWritten);
+      if (!m_session.RepairFileFailure().empty()) trailer = m_session.RepairFileFailure() + "\r\n";
     } catch (const std::exception& error) {
       // Whatever the run found so far is worth having, with the reason it stopped.
       trailer = BrokenOffLine(error.what());
@@ -282,15 +279,18 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
     if (!OutranksFileFailure(status)) status = StatusOf(ExitStatus::reportNotWritten);
   };
   failure->clear();
-  if (!reportPath.empty()) *failure = m_session.SaveReportTo(reportPath);
-  if (!failure->empty()) reportFailed();
+  if (!reportPath.empty()) {
+    if (const FileWrite report = m_session.SaveReportTo(reportPath); !report.Written()) {
+      *failure = SaveFailureMessage(m_ports.system, report);
+      reportFailed();
+    }
+  }
   if (!m_command.jsonPath.empty()) {
     // The document tells the status the run ends with, so it is written last.
-    const std::string documentFailure = m_session.SaveDocumentTo(m_command.jsonPath, status);
-    if (documentFailure.empty()) {
+    if (const FileWrite document = m_session.SaveDocumentTo(m_command.jsonPath, status); document.Written()) {
       m_documentPath = m_ports.files.FullPath(m_command.jsonPath).value_or(m_command.jsonPath);
     } else {
-      failure->append(failure->empty() ? "" : "\r\n").append(documentFailure);
+      failure->append(failure->empty() ? "" : "\r\n").append(SaveFailureMessage(m_ports.system, document));
       reportFailed();
     }
   }

@@ -8,7 +8,6 @@
 #include "platform/win32/system_function.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
-#include "repair/file_error.h"
 #include "repair/registry_repair.h"
 
 namespace {
@@ -123,12 +122,7 @@ bool CDiagDlg::OnButtonClicked(WORD id) {
   const ShowReportOnReturn shown(m_report);
   switch (id) {
     case IDC_START:
-      // A repair file that cannot be written ends the verdict; the user is told which file and why.
-      try {
-        m_session.OnStartCheck();
-      } catch (const FileError& error) {
-        ShowError(error.Message());
-      }
+      m_session.OnStartCheck();
       return true;
     case IDC_INSTALL_FOLDER:
       m_session.OnInstallFolder();
@@ -163,11 +157,7 @@ bool CDiagDlg::OnSysCommand(WPARAM command) {
       m_session.OnCopyReport();
       return true;
     case IDM_REPAIR:
-      try {
-        m_session.OnRepair();
-      } catch (const FileError& error) {
-        ShowError(error.Message());
-      }
+      m_session.OnRepair();
       return true;
     default:
       return false;

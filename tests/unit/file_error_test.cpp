@@ -1,4 +1,5 @@
-#include "repair/file_error.h"
+#include "repair/repair_files.h"
+#include "report/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ namespace {
 
 struct CodeCase {
   long code;
-  FileError::Cause cause;
+  FileErrorCause cause;
   const char* message;
 };
 
@@ -14,34 +15,31 @@ class FileErrorTest : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(FileErrorTest, CodeGivesCauseAndStandardText) {
   const CodeCase& row = GetParam();
-  const FileError error(FileErrorCauseOf(row.code), "X.reg");
-  EXPECT_EQ(error.GetCause(), row.cause);
-  EXPECT_EQ(error.FileName(), "X.reg");
-  EXPECT_EQ(error.Message(), row.message);
-  EXPECT_STREQ(error.what(), row.message);
+  EXPECT_EQ(FileErrorCauseOf(row.code), row.cause);
+  EXPECT_EQ(RepairFileFailureText({"X.reg", row.code}), row.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, FileErrorTest,
     testing::Values(
-        CodeCase{2, FileError::Cause::fileNotFound, "X.reg was not found."},
-        CodeCase{3, FileError::Cause::fileNotFound, "X.reg was not found."},
-        CodeCase{4, FileError::Cause::tooManyOpenFiles,
+        CodeCase{2, FileErrorCause::fileNotFound, "X.reg was not found."},
+        CodeCase{3, FileErrorCause::fileNotFound, "X.reg was not found."},
+        CodeCase{4, FileErrorCause::tooManyOpenFiles,
                  "X.reg could not be opened because there are too many open files."},
-        CodeCase{5, FileError::Cause::accessDenied, "Access to X.reg was denied."},
-        CodeCase{6, FileError::Cause::invalidFile, "An invalid file handle was associated with X.reg."},
-        CodeCase{16, FileError::Cause::removeCurrentDir,
+        CodeCase{5, FileErrorCause::accessDenied, "Access to X.reg was denied."},
+        CodeCase{6, FileErrorCause::invalidFile, "An invalid file handle was associated with X.reg."},
+        CodeCase{16, FileErrorCause::removeCurrentDir,
                  "X.reg could not be removed because it is the current directory."},
-        CodeCase{25, FileError::Cause::badSeek, "Seek failed on X.reg"},
-        CodeCase{29, FileError::Cause::hardIO, "A hardware I/O error was reported while accessing X.reg."},
-        CodeCase{32, FileError::Cause::sharingViolation, "A sharing violation occurred while accessing X.reg."},
-        CodeCase{33, FileError::Cause::lockViolation, "A locking violation occurred while accessing X.reg."},
-        CodeCase{38, FileError::Cause::endOfFile, "An attempt was made to access X.reg past its end."},
-        CodeCase{82, FileError::Cause::directoryFull, "X.reg could not be created because the directory is full."},
-        CodeCase{112, FileError::Cause::diskFull, "Disk full while accessing X.reg."},
-        CodeCase{123, FileError::Cause::badPath, "X.reg contains an invalid path."},
-        CodeCase{0, FileError::Cause::generic, "An unknown error occurred while accessing X.reg."},
-        CodeCase{1392, FileError::Cause::generic, "An unknown error occurred while accessing X.reg."}),
+        CodeCase{25, FileErrorCause::badSeek, "Seek failed on X.reg"},
+        CodeCase{29, FileErrorCause::hardIO, "A hardware I/O error was reported while accessing X.reg."},
+        CodeCase{32, FileErrorCause::sharingViolation, "A sharing violation occurred while accessing X.reg."},
+        CodeCase{33, FileErrorCause::lockViolation, "A locking violation occurred while accessing X.reg."},
+        CodeCase{38, FileErrorCause::endOfFile, "An attempt was made to access X.reg past its end."},
+        CodeCase{82, FileErrorCause::directoryFull, "X.reg could not be created because the directory is full."},
+        CodeCase{112, FileErrorCause::diskFull, "Disk full while accessing X.reg."},
+        CodeCase{123, FileErrorCause::badPath, "X.reg contains an invalid path."},
+        CodeCase{0, FileErrorCause::generic, "An unknown error occurred while accessing X.reg."},
+        CodeCase{1392, FileErrorCause::generic, "An unknown error occurred while accessing X.reg."}),
     [](const auto& row) { return "Code" + std::to_string(row.param.code); });
 
 }  // namespace

@@ -203,10 +203,13 @@ struct RepairCase {
   const char* fileName;
   std::string_view body;
 
-  void Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
+  FileWrite Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
     const RepairFile* repair = RepairFileFor(static_cast<CheckResult>(code));
-    ASSERT_NE(repair, nullptr) << code;
-    WriteRepairFile(*repair, files, system, state);
+    if (repair == nullptr) {
+      ADD_FAILURE() << code;
+      return {};
+    }
+    return WriteRepairFile(*repair, files, system, state);
   }
 };
 
@@ -406,7 +409,7 @@ TEST(RepairFile, UnicodeScriptWhoseBodyFailsKeepsItsHeader) {
   files.writeAnswers = {{}, {112, 0}};  // the header goes out whole, then the disk is full
   const CheckRecord state = ClientStateUnder("D:\\Tiếng Việt");
 
-  EXPECT_THROW(kInterfaceCase.Write(files, system, state), FileError);
+  EXPECT_EQ(kInterfaceCase.Write(files, system, state).code, 112);
 
   EXPECT_EQ(files.outputFiles["VeltoraWebIface_CLSID.reg"],
             Utf16Le(u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n"));
@@ -451,21 +454,18 @@ TEST(RepairFile, SecondRunOverwritesTheFirstFile) {
   EXPECT_EQ(files.outputFiles["VeltoraWebCore_CLSID.reg"], std::string(kHeader5) + Crlf(kCoreBody));
 }
 
-TEST(RepairFile, CreateFailureThrowsWithCauseAndNameAndWritesNothing) {
+TEST(RepairFile, CreateFailureTellsNameAndCodeAndWritesNothing) {
   for (const RepairCase& repair : kRepairCases) {
     SCOPED_TRACE(repair.name);
     FakeFileSystem files;
     FakeSystem system;
     files.createErrors[repair.fileName] = 5;  // ERROR_ACCESS_DENIED
 
-    try {
-      repair.Write(files, system, ClientState());
-      ADD_FAILURE() << "no FileError";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.GetCause(), FileError::Cause::accessDenied);
-      EXPECT_EQ(error.FileName(), repair.fileName);
-      EXPECT_EQ(error.Message(), std::string("Access to ") + repair.fileName + " was denied.");
-    }
+    const FileWrite write = repair.Write(files, system, ClientState());
+
+    EXPECT_EQ(write.path, repair.fileName);
+    EXPECT_EQ(write.code, 5);
+    EXPECT_EQ(RepairFileFailureText(write), std::string("Access to ") + repair.fileName + " was denied.");
     EXPECT_TRUE(files.outputFiles.empty());
   }
 }
@@ -473,25 +473,22 @@ TEST(RepairFile, CreateFailureThrowsWithCauseAndNameAndWritesNothing) {
 struct WriteFailureCase {
   const char* name;
   std::vector<FakeFileSystem::WriteAnswer> answers;
-  FileError::Cause cause;
+  long code;
   std::size_t keptBodyBytes;  // how much of the body stays after the header; npos: not even the header
 };
 
 class WriteFailureTest : public testing::TestWithParam<WriteFailureCase> {};
 
-TEST_P(WriteFailureTest, ThrowsAndKeepsWhatWasWritten) {
+TEST_P(WriteFailureTest, TellsTheCodeAndKeepsWhatWasWritten) {
   const WriteFailureCase& row = GetParam();
   FakeFileSystem files;
   FakeSystem system;
   files.writeAnswers.assign(row.answers.begin(), row.answers.end());
 
-  try {
-    kCoreCase.Write(files, system, ClientState());
-    ADD_FAILURE() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.GetCause(), row.cause);
-    EXPECT_EQ(error.FileName(), "VeltoraWebCore_CLSID.reg");
-  }
+  const FileWrite write = kCoreCase.Write(files, system, ClientState());
+
+  EXPECT_EQ(write.code, row.code);
+  EXPECT_EQ(write.path, "VeltoraWebCore_CLSID.reg");
   const std::string kept = row.keptBodyBytes == std::string::npos
                                ? std::string()
                                : std::string(kHeader5) + Crlf(kCoreBody).substr(0, row.keptBodyBytes);
@@ -502,10 +499,10 @@ constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFailureTest,
-    testing::Values(WriteFailureCase{"HeaderFails", {{5, 0}}, FileError::Cause::accessDenied, std::string::npos},
-                    WriteFailureCase{"BodyFails", {{0, kAll}, {29, 0}}, FileError::Cause::hardIO, 0},
-                    WriteFailureCase{"BodyDiskFull", {{0, kAll}, {112, 0}}, FileError::Cause::diskFull, 0},
-                    WriteFailureCase{"BodyShort", {{0, kAll}, {0, 100}}, FileError::Cause::diskFull, 100}),
+    testing::Values(WriteFailureCase{"HeaderFails", {{5, 0}}, 5, std::string::npos},
+                    WriteFailureCase{"BodyFails", {{0, kAll}, {29, 0}}, 29, 0},
+                    WriteFailureCase{"BodyDiskFull", {{0, kAll}, {112, 0}}, 112, 0},
+                    WriteFailureCase{"BodyShort", {{0, kAll}, {0, 100}}, 112, 100}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RepairFile, ShortHeaderWriteIsAFullDiskAndStopsBeforeTheBody) {
@@ -513,12 +510,8 @@ TEST(RepairFile, ShortHeaderWriteIsAFullDiskAndStopsBeforeTheBody) {
   FakeSystem system;
   files.writeAnswers = {{0, 3}};
 
-  try {
-    kProtocolCase.Write(files, system, ClientState());
-    ADD_FAILURE() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.Message(), "Disk full while accessing PROTOCOL_Handler.reg.");
-  }
+  EXPECT_EQ(RepairFileFailureText(kProtocolCase.Write(files, system, ClientState())),
+            "Disk full while accessing PROTOCOL_Handler.reg.");
   EXPECT_EQ(files.outputFiles["PROTOCOL_Handler.reg"], "Win");
 }
 

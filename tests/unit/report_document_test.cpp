@@ -61,7 +61,7 @@ struct ReportDocument : testing::Test, ClientFixture {
   DiagSession checking{ports, withHost};
 
   Json Document(const std::string& path = R"(C:\out\pc.json)", std::optional<int> exitStatus = 0) {
-    EXPECT_EQ(checking.SaveDocumentTo(path, exitStatus), "");
+    EXPECT_TRUE(checking.SaveDocumentTo(path, exitStatus).Written());
     const std::string& bytes = files.outputFiles[path];
     ExpectValidBySchema(bytes);
     return Json::parse(bytes);
@@ -357,7 +357,7 @@ TEST_F(ReportDocument, ACleanupAfterACheckLeavesNoCheckResultBehind) {
   EXPECT_EQ(session.OnStartCheck(), CheckResult::protocolModuleNotRegistered);
   system.utcNow.minute = 30;
   session.OnCleanupStandardUsers();
-  ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
+  ASSERT_TRUE(session.SaveDocumentTo("pc.json").Written());
   const Json document = Json::parse(files.outputFiles.at("pc.json"));
   EXPECT_EQ(document["kind"], "cleanup");
   EXPECT_EQ(document["run"]["startTimeLocal"], "2026-12-10T09:30:07+09:00");
@@ -371,7 +371,7 @@ TEST_F(ReportDocument, DecliningLeavesNothingOfTheRunBefore) {
   session.OnStartCheck();
   system.utcNow.minute = 30;
   EXPECT_EQ(session.OnStartCheck(), std::nullopt);
-  ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
+  ASSERT_TRUE(session.SaveDocumentTo("pc.json").Written());
   const Json document = Json::parse(files.outputFiles.at("pc.json"));
   EXPECT_EQ(document["run"]["startTimeLocal"], "2026-12-10T09:30:07+09:00");
   EXPECT_TRUE(document["result"].is_null());
@@ -385,7 +385,7 @@ TEST_F(ReportDocument, DecliningLeavesNothingOfTheRunBefore) {
 TEST_F(ReportDocument, AByteThatIsNoUtf8ShowsAsAReplacementCharacter) {
   checking.OnStartCheck();
   checking.EndReportWith("serial \xB0\xA1");
-  EXPECT_EQ(checking.SaveDocumentTo("pc.json"), "");
+  EXPECT_TRUE(checking.SaveDocumentTo("pc.json").Written());
   const Json document = Json::parse(files.outputFiles.at("pc.json"));
   EXPECT_EQ(document["report"].back()["lines"].back()["text"], "serial \uFFFD\uFFFD");
 }
@@ -455,7 +455,7 @@ TEST_F(ReportDocument, ACleanupThatDidNotStartHasNoUndoFileAndNoRows) {
   ReportOnlyView confirmed("", Question::cleanupStandard);
   DiagSession cleaning(ports, confirmed);
   cleaning.RunCleanupBeside(kStandardUserCleanup, R"(C:\out\r.txt)");
-  ASSERT_EQ(cleaning.SaveDocumentTo(R"(C:\out\r.json)", 12), "");
+  ASSERT_TRUE(cleaning.SaveDocumentTo(R"(C:\out\r.json)", 12).Written());
   const std::string& bytes = files.outputFiles[R"(C:\out\r.json)"];
   ExpectValidBySchema(bytes);
   const Json document = Json::parse(bytes);

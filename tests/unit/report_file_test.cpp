@@ -47,7 +47,7 @@ TEST(ReportFileTest, AFailedWriteKeepsTheOldFileAndCleansUp) {
     files.writeAnswers.push_back({c.writeError, c.stored});
     if (c.moveError) files.moveErrors[path] = c.moveError;
 
-    EXPECT_EQ(WriteFileReplacing(files, path, "new report"), c.expected);
+    EXPECT_EQ(WriteFileReplacing(files, path, "new report").code, c.expected);
     EXPECT_EQ(files.outputFiles[path], c.expected == 0 ? "new report" : "old");
     EXPECT_EQ(files.outputFiles.size(), 1u);
   }
@@ -73,9 +73,10 @@ TEST(ReportFileTest, ANewFileTakesTheFirstFreeName) {
     FakeFileSystem files;
     for (const std::string& taken : c.taken) files.outputFiles[taken] = "earlier " + taken;
     if (c.moveError) files.moveErrors[c.path] = c.moveError;
-    std::string written;
+    const FileWrite write = WriteNewFile(files, c.path, "new");
+    const std::string& written = write.path;
 
-    EXPECT_EQ(WriteNewFile(files, c.path, "new", &written), c.moveError);
+    EXPECT_EQ(write.code, c.moveError);
     EXPECT_EQ(written, c.written);
     for (const std::string& taken : c.taken) EXPECT_EQ(files.outputFiles[taken], "earlier " + taken);
     const auto file = files.outputFiles.find(written);
@@ -97,7 +98,7 @@ TEST(ReportFileTest, TheTemporaryFileLiesInTheDestinationsFolder) {
   for (const auto& c : cases) {
     FakeFileSystem files;
     files.createErrors[c.folder] = 3;
-    EXPECT_EQ(WriteFileReplacing(files, c.path, "x"), 3) << c.path;
+    EXPECT_EQ(WriteFileReplacing(files, c.path, "x").code, 3) << c.path;
   }
 }
 
@@ -107,13 +108,10 @@ TEST(ReportFileTest, AFailedSaveIsAMessageNamingTheFileAndTheReason) {
   system.messages[5] = "액세스가 거부되었습니다.\r\n";
   const std::string path = R"(C:\locked\report.txt)";
   files.moveErrors[path] = 5;
-  EXPECT_EQ(SaveReport(files, system, path, "r"),
+  EXPECT_EQ(SaveFailureMessage(system, WriteFileReplacing(files, path, "r")),
             "보고서를 저장하지 못했습니다.\r\n\r\n파일 : C:\\locked\\report.txt\r\n사유 : 액세스가 거부되었습니다.");
-  files.moveErrors[path] = 1234;
-  EXPECT_EQ(SaveReport(files, system, path, "r"), "보고서를 저장하지 못했습니다.\r\n\r\n파일 : C:\\locked\\report.txt\r\n사유 : 오류 코드 1234");
-  files.moveErrors.clear();
-  EXPECT_EQ(SaveReport(files, system, path, "r"), "");
-  EXPECT_EQ(files.outputFiles[path], "\xEF\xBB\xBFr");
+  EXPECT_EQ(SaveFailureMessage(system, {path, 1234}),
+            "보고서를 저장하지 못했습니다.\r\n\r\n파일 : C:\\locked\\report.txt\r\n사유 : 오류 코드 1234");
 }
 
 }  // namespace

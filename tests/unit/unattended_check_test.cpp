@@ -18,7 +18,6 @@
 #include "client_fixture.h"
 #include "fakes/fake_dialog_view.h"
 #include "platform/unicode.h"
-#include "repair/file_error.h"
 #include "repair/registry_repair.h"
 #include "repair/repair_files.h"
 #include "report/report_file.h"
@@ -333,8 +332,7 @@ TEST_F(UnattendedCheck, ARepairFileThatCannotBeWrittenEndsTheReportWithTheReason
   files.createErrors["PROTOCOL_Handler.reg"] = 5;
   EXPECT_EQ(Run("r.txt"), 9);
   const std::string& written = files.outputFiles["r.txt"];
-  const FileError error(FileError::Cause::accessDenied, "PROTOCOL_Handler.reg");
-  EXPECT_TRUE(written.ends_with(Transcript("{--}\n") + error.Message() + "\r\n")) << written;
+  EXPECT_TRUE(written.ends_with(Transcript("{--}\n") + "Access to PROTOCOL_Handler.reg was denied.\r\n")) << written;
 }
 
 TEST_F(UnattendedCheck, AReportThatCannotBeWrittenIsTold) {
@@ -623,6 +621,12 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
          pc.files.moveErrors[R"(C:\out\MendrelDiag-undo-repair-HELPDESK-PC-20261210-090507.reg)"] = 5;
        },
        12, false, "***** 수리 전 레지스트리 백업 파일을 만들지 못하여 더 수리하지 않았습니다."},
+      {"no repair file",
+       [](RepairPc& pc) {
+         pc.UnregisterCore();
+         pc.files.createErrors["VeltoraWebCore_CLSID.reg"] = 5;
+       },
+       9, false, "Access to VeltoraWebCore_CLSID.reg was denied."},
   };
   for (const Case& c : cases) {
     RepairPc pc;

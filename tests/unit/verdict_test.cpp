@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
-#include "repair/file_error.h"
 #include "repair/kill_bit.h"
 #include "platform/unicode.h"
 #include "repair/repair_files.h"
@@ -264,13 +263,14 @@ TEST(VerdictInTheSession, APassedRunHasNoAdvice) {
   EXPECT_TRUE(f.files.outputFiles.empty());
 }
 
-TEST(VerdictRepairFile, FailureToWriteLeavesTheRunWithFileError) {
+TEST(VerdictRepairFile, FailureToWriteEndsTheVerdictWithAStopBox) {
   ClientFixture f;
   f.registry.DeleteKey(platform::kClassesRoot, kHandlerKey);
   f.files.createErrors["PROTOCOL_Handler.reg"] = 5;
   f.view.host = "h";
 
-  EXPECT_THROW(f.session.OnStartCheck(), FileError);
+  EXPECT_EQ(f.session.OnStartCheck(), CheckResult::protocolHandlerBroken);
+  EXPECT_EQ(f.view.errors, std::vector<std::string>{"Access to PROTOCOL_Handler.reg was denied."});
   EXPECT_TRUE(f.session.Report().Text().ends_with(Transcript("{--}\n")));
   // The file that was not written is on record, with the system's reason.
   const CheckRecord& record = f.session.Run().check;

@@ -147,8 +147,8 @@ struct RepairCase {
   int code;
   const char* fileName;
 
-  void Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
-    WriteRepairFile(*RepairFileFor(static_cast<CheckResult>(code)), files, system, state);
+  FileWrite Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
+    return WriteRepairFile(*RepairFileFor(static_cast<CheckResult>(code)), files, system, state);
   }
 };
 
@@ -300,13 +300,9 @@ TEST_F(RepairImport, FileHeldOpenWithoutSharingIsASharingViolation) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const unique_kernel_handle file(held);
 
-  try {
-    kRepairCases[1].Write(m_files, m_system, ClientState());
-    ADD_FAILURE() << "no FileError";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.GetCause(), FileError::Cause::sharingViolation);
-    EXPECT_EQ(error.Message(), "A sharing violation occurred while accessing VelUpdCtl.reg.");
-  }
+  const FileWrite write = kRepairCases[1].Write(m_files, m_system, ClientState());
+  EXPECT_EQ(write.code, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(RepairFileFailureText(write), "A sharing violation occurred while accessing VelUpdCtl.reg.");
 }
 
 TEST_F(RepairImport, SecondWriteReplacesTheFileOnDisk) {
