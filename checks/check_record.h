@@ -87,6 +87,7 @@ struct CheckRecord {
 
 private:
   bool Failed(ActionRecord::Kind kind) const {
-    return std::ranges::any_of(actions, [kind](const ActionRecord& action) { return action.kind == kind && !action.done; });
+    return std::ranges::any_of(actions,
+                               [kind](const ActionRecord& action) { return action.kind == kind && !action.done; });
   }
 };

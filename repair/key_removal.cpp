@@ -139,8 +139,8 @@ std::vector<RemovalOutcome> RemoveCleanupList(Registry& registry, const CleanupL
     parent.Close();
     // A parent that cannot be opened is not reported itself: its rows fail on the empty handle. One
     // that does not exist has no key of theirs below it.
-    const bool parentAbsent =
-        OpenKey(registry, RootOf(list.target.place), std::string(group.parent), AccessIn(list.target, true), &parent) == kErrorFileNotFound;
+    const bool parentAbsent = OpenKey(registry, RootOf(list.target.place), std::string(group.parent),
+                                      AccessIn(list.target, true), &parent) == kErrorFileNotFound;
     for (const RemovalRow& row : group.rows) {
       const long code = RemoveRow(registry, parent.get(), group, row, held, removed);
       outcomes.push_back({RowKey(list, group, row), code, StateOf(code, parentAbsent)});

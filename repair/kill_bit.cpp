@@ -18,7 +18,9 @@ const CleanupList kKillBitKeys[] = {
     {{KeyPlace::machineSoftware, KeyView::process}, kActiveXCompatibility},
 };
 
-std::string FullPathOf(const CleanupList& list) { return std::string(RootNameOf(list.target.place)) + "\\" + KeysOf(list).front(); }
+std::string FullPathOf(const CleanupList& list) {
+  return std::string(RootNameOf(list.target.place)) + "\\" + KeysOf(list).front();
+}
 
 }  // namespace
 

@@ -177,7 +177,8 @@ void ReportEnd(ReportLog& report, const RepairRun& run, bool repaired) {
     case RepairRun::End::repairFileNotWritten:  // the report stops where the file failed
       return;
   }
-  if (run.takenBack) line.append(" ").append(Say(*run.takenBack ? Text::repairEndTakenBack : Text::repairEndNotAllTakenBack));
+  if (run.takenBack)
+    line.append(" ").append(Say(*run.takenBack ? Text::repairEndTakenBack : Text::repairEndNotAllTakenBack));
   report.AppendReportLine(0, line);
   if (!run.undoFile.empty()) {
     report.AppendReportLine(0, Say(Text::repairUndoFile, {run.undoFile}));

@@ -308,7 +308,8 @@ TEST_P(CleanupTest, RemovesEveryListedKeyAndNothingElse) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d.", row);
     const std::string& line = lines[4 + 2 * (row - 1)];
-    EXPECT_EQ(line.rfind(std::string("  -. [성공] ") + number + std::string(RootNameOf(List().target.place)) + "\\", 0), 0u)
+    EXPECT_EQ(line.rfind(std::string("  -. [성공] ") + number + std::string(RootNameOf(List().target.place)) + "\\", 0),
+              0u)
         << line;
     EXPECT_EQ(lines[5 + 2 * (row - 1)], "  -. ");
   }
@@ -359,7 +360,8 @@ TEST_P(CleanupTest, AnswerNoChangesNothing) {
   Run(false);
   EXPECT_EQ(f.session.Report().Text(), before);
   EXPECT_EQ(f.box.text, before);
-  for (const std::string& key : KeysOf(List())) EXPECT_TRUE(f.registry.KeyExists(RootOf(List().target.place), key)) << key;
+  for (const std::string& key : KeysOf(List()))
+    EXPECT_TRUE(f.registry.KeyExists(RootOf(List().target.place), key)) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -184,7 +184,8 @@ TEST(UnattendedCleanupTest, WritesTheDialogsReportAndExitsWithTheRowsOutcome) {
     FakePorts dialog;
     FakePorts script;
     for (FakePorts* pc : {&dialog, &script}) {
-      for (const std::string& key : KeysOf(cleanup->list)) pc->registry.SetString(RootOf(cleanup->list.target.place), key, "", "x");
+      for (const std::string& key : KeysOf(cleanup->list))
+        pc->registry.SetString(RootOf(cleanup->list.target.place), key, "", "x");
     }
     dialog.view.answers = {true};
     (cleanup == &kRegularUserCleanup ? dialog.session.OnCleanupRegularUsers() : dialog.session.OnCleanupStandardUsers());
@@ -581,8 +582,10 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
   };
   const std::string coreKey = "SOFTWARE\\Classes\\CLSID\\" + std::string(client::kCoreClass);
   const Case cases[] = {
-      {"no repair for a missing product", [](RepairPc& pc) { pc.registry.DeleteKey(platform::kLocalMachine, client::kProductKey); },
-       1, false, "***** 검사 결과 1 (클라이언트 미설치 또는 파일 없음)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+      {"no repair for a missing product",
+       [](RepairPc& pc) { pc.registry.DeleteKey(platform::kLocalMachine, client::kProductKey); }, 1, false,
+       "***** 검사 결과 1 (클라이언트 미설치 또는 파일 없음)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 "
+       "따르시기 바랍니다."},
       {"no repair for a filtering network",
        [](RepairPc& pc) {
          pc.host = "127.0.0.1";
@@ -590,13 +593,16 @@ TEST_F(UnattendedRepair, StopsWhereTheRepairCannotGoOn) {
            return method == "POST" ? FakeXmlHttp::Answer{.status = 413} : FakeXmlHttp::HealthyAnswer();
          };
        },
-       7, false, "***** 검사 결과 7 (네트워크 장비의 헤더 필터링 또는 크기 제한)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+       7, false,
+       "***** 검사 결과 7 (네트워크 장비의 헤더 필터링 또는 크기 제한)는 레지스트리 수리로 고칠 수 없습니다. 위의 "
+       "안내를 따르시기 바랍니다."},
       {"no repair for a failed server test",
        [](RepairPc& pc) {
          pc.host = "127.0.0.1";
          pc.xmlHttp.AnswerAll({.status = 404});
        },
-       -1, false, "***** 검사 결과 -1 (서버 테스트 실패)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
+       -1, false,
+       "***** 검사 결과 -1 (서버 테스트 실패)는 레지스트리 수리로 고칠 수 없습니다. 위의 안내를 따르시기 바랍니다."},
       {"a repair that does not mend the result",
        [](RepairPc& pc) { pc.com.answers[client::kCoreClass] = FakeComRuntime::kClassNotRegistered; }, 5, true,
        "***** 수리한 뒤에도 검사 결과가 5 (프로토콜 모듈 등록 오류)로 같아 수리를 멈췄습니다. 그 수리에서 바꾼 것은 "
@@ -803,7 +809,8 @@ TEST(RegistryLockTest, ARunThatDoesNotGetTheLockChangesNothing) {
     pc.registry.CreateKey(platform::kCurrentUser, addOnKey);
     // The client's keys of this user outside the classes, whose copies would hide the machine's.
     for (const std::string& key : KeysOf(kStandardUserCleanup.list)) {
-      if (!key.starts_with(R"(SOFTWARE\Classes)")) pc.registry.SetString(RootOf(kStandardUserCleanup.list.target.place), key, "", "x");
+      if (!key.starts_with(R"(SOFTWARE\Classes)"))
+        pc.registry.SetString(RootOf(kStandardUserCleanup.list.target.place), key, "", "x");
     }
     pc.system.registryLockBusy = c.busy;
     if (c.arguments.empty()) {
@@ -824,7 +831,8 @@ TEST(RegistryLockTest, ARunThatDoesNotGetTheLockChangesNothing) {
     const bool changed = !c.busy;
     EXPECT_EQ(pc.registry.KeyExists(platform::kClassesRoot, client::ClassKey(client::kCoreClass)), changed);
     EXPECT_EQ(pc.registry.KeyExists(platform::kLocalMachine, client::kKillBitKey), !changed);
-    EXPECT_TRUE(pc.registry.KeyExists(RootOf(kStandardUserCleanup.list.target.place), KeysOf(kStandardUserCleanup.list).front()));
+    EXPECT_TRUE(pc.registry.KeyExists(RootOf(kStandardUserCleanup.list.target.place),
+                                      KeysOf(kStandardUserCleanup.list).front()));
     if (c.status == 14 || c.arguments.empty()) {
       EXPECT_TRUE(pc.files.outputFiles.empty());
     }
