@@ -205,7 +205,6 @@ constexpr TextRow kTexts[] = {
     {Text::workFolderNotReadyBecause, "***** 작업 폴더 {1}를 준비하지 못하여 아무것도 하지 않았습니다 ({2}). 사유 : {3}"},
     {Text::runBrokenOff, "***** 예기치 않은 오류로 검사가 중단되었습니다 : {1}"},
     {Text::checkTimedOut, "***** 제한 시간 {1}초가 지나 검사가 중단되었습니다."},
-    {Text::cleanupTimedOut, "***** 제한 시간 {1}초가 지나 정리가 중단되었습니다."},
     {Text::repairTimedOut, "***** 제한 시간 {1}초가 지나 수리가 중단되었습니다."},
     {Text::runStuck, "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다."},
     {Text::registryBusyTooLong, "***** 다른 실행이 레지스트리를 바꾸고 있어 {1}초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다."},

@@ -182,7 +182,6 @@ enum class Text : std::uint16_t {
   workFolderNotReadyBecause,
   runBrokenOff,
   checkTimedOut,
-  cleanupTimedOut,
   repairTimedOut,
   runStuck,
   registryBusyTooLong,

@@ -26,7 +26,7 @@ private:
 }  // namespace
 
 RunWatch::End RunWatch::Run(std::chrono::seconds limit, std::function<void()> work,
-                            std::chrono::milliseconds handOver) {
+                            std::optional<std::chrono::milliseconds> handOver) {
   // The worker owns the state before it starts: whatever the limit, it has begun the run.
   m_owner = Owner::worker;
   m_worker = std::thread([this, work = std::move(work)] {
@@ -44,7 +44,10 @@ RunWatch::End RunWatch::Run(std::chrono::seconds limit, std::function<void()> wo
   });
   std::unique_lock lock(m_lock);
   if (!m_changed.wait_for(lock, limit, [&] { return m_ended; })) {
-    if (!m_changed.wait_for(lock, handOver, [&] { return m_owner == Owner::nobody; })) {
+    const auto handedOver = [&] { return m_owner == Owner::nobody; };
+    if (!handOver) {
+      m_changed.wait(lock, handedOver);
+    } else if (!m_changed.wait_for(lock, *handOver, handedOver)) {
       m_stuck = true;
       return End::stuck;
     }

@@ -9,7 +9,8 @@
 // watcher takes the state over as soon as the worker waits in such a call or ends, and keeps it: the
 // worker never touches the state again. Between two port calls the state is whole (a line is appended
 // or not), so the watcher writes the run so far as it stood. A run that makes no such call (a
-// clean-up: registry calls wait for nothing outside the PC) always runs to its end.
+// clean-up: registry calls wait for nothing outside the PC) is watched without a hand-over time, and
+// so always runs to its end.
 //
 // COM: the XML HTTP request object is apartment-threaded. The worker enters an apartment of its own
 // for the run (RunChecks does, on its calling thread) and creates, calls and releases every object
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -42,9 +44,9 @@ public:
   static constexpr std::chrono::seconds kHandOverTime{10};
 
   // Runs work on a worker thread and waits for its end at most limit, then for the state at most
-  // handOver.
+  // handOver; without one, until the work ends or hands its state over.
   End Run(std::chrono::seconds limit, std::function<void()> work,
-          std::chrono::milliseconds handOver = kHandOverTime);
+          std::optional<std::chrono::milliseconds> handOver = kHandOverTime);
 
   // Waits for the worker. After a time-out it leaves at its next step, without touching the run's
   // state: this returns only once the port call it waits in has returned. The program does not wait:

@@ -77,9 +77,7 @@ std::string UsageText() {
 std::string BrokenOffLine(std::string_view reason) { return Say(Text::runBrokenOff, {reason}) + "\r\n"; }
 
 std::string TimedOutLine(const CommandLine& command) {
-  const Text line = command.mode == CommandLine::Mode::cleanup  ? Text::cleanupTimedOut
-                    : command.mode == CommandLine::Mode::repair ? Text::repairTimedOut
-                                                                : Text::checkTimedOut;
+  const Text line = command.mode == CommandLine::Mode::repair ? Text::repairTimedOut : Text::checkTimedOut;
   return Say(line, {std::to_string(command.timeoutSeconds)}) + "\r\n";
 }
 
@@ -250,17 +248,24 @@ template <typename Command>
 int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failure, Command run) {
   int status = 0;
   std::string trailer;
-  const RunWatch::End end = m_watch.Run(m_limit, [&] {
-    try {
-      status = run();
-      // The dialog shows this in a box and its report stops there; here the report carries it.
-      if (!m_session.RepairFileFailure().empty()) trailer = m_session.RepairFileFailure() + "\r\n";
-    } catch (const std::exception& error) {
-      // Whatever the run found so far is worth having, with the reason it stopped.
-      trailer = BrokenOffLine(error.what());
-      status = StatusOf(ExitStatus::runBrokenOff);
-    }
-  });
+  // A clean-up's registry calls wait for nothing outside the PC: it runs to its end, whatever the
+  // limit, so that its report tells every row.
+  const std::optional<std::chrono::milliseconds> handOver =
+      m_command.mode == CommandLine::Mode::cleanup ? std::nullopt : std::optional(RunWatch::kHandOverTime);
+  const RunWatch::End end = m_watch.Run(
+      m_limit,
+      [&] {
+        try {
+          status = run();
+          // The dialog shows this in a box and its report stops there; here the report carries it.
+          if (!m_session.RepairFileFailure().empty()) trailer = m_session.RepairFileFailure() + "\r\n";
+        } catch (const std::exception& error) {
+          // Whatever the run found so far is worth having, with the reason it stopped.
+          trailer = BrokenOffLine(error.what());
+          status = StatusOf(ExitStatus::runBrokenOff);
+        }
+      },
+      handOver);
   m_limitStruck = end != RunWatch::End::ended;
   if (end == RunWatch::End::stuck) {
     // The run's state is still the worker's: nothing of it may be read, so no file is written.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_ports.h"
@@ -70,6 +71,20 @@ TEST_F(WatchedRequestRun, AWorkerStuckOutsideAWatchedCallKeepsItsState) {
   closed.unlock();
   watch.Join();
   EXPECT_EQ(lines, (std::vector<std::string>{"stuck", "before"}));
+}
+
+// Work that makes no watched call, watched without a hand-over time, ends as if in time however long
+// after the limit it ends: nothing could have stopped it, and its state is whole.
+TEST_F(WatchedRequestRun, WorkWithoutAHandOverTimeRunsToItsEnd) {
+  const RunWatch::End end = watch.Run(
+      0s,
+      [&] {
+        std::this_thread::sleep_for(50ms);
+        lines.push_back("removed");
+      },
+      std::nullopt);
+  EXPECT_EQ(end, RunWatch::End::ended);
+  EXPECT_EQ(lines, std::vector<std::string>{"removed"});
 }
 
 // A test creation is watched as a request is; the apartment calls pass through.
