@@ -30,11 +30,13 @@ public:
   std::optional<ServerTestFailure> PostSizeProbe();
 
   std::int32_t Status() const { return m_status; }
+  const RequestFault& Fault() const { return m_fault; }
   std::optional<int> LargestUploadKb() const { return m_largestUploadKb; }
 
 private:
   std::string Request(const std::string& method, const std::string& url, const std::string* body = nullptr) {
-    return HttpRequest(m_xmlHttp, method, url, body, &m_status, m_buffer.data(), kBufferSize, &m_writtenLength);
+    return HttpRequest(m_xmlHttp, method, url, body, &m_status, m_buffer.data(), kBufferSize, &m_writtenLength,
+                       &m_fault);
   }
   std::string SendingUrl(std::string_view path) {
     const std::string url = "http://" + m_host + std::string(path);
@@ -53,6 +55,7 @@ private:
   ResponseBuffer m_buffer{};  // zeroed once for all three tests
   std::int32_t m_status = 0;
   std::int32_t m_writtenLength = 0;
+  RequestFault m_fault;  // of the last request
   std::optional<int> m_largestUploadKb;
 };
 
@@ -155,9 +158,11 @@ std::optional<ServerTestFailure> RunServerTests(ReportLog& report, platform::Xml
   for (const auto& test : kTests) {
     const std::optional<ServerTestFailure> failure = (tests.*test.run)();
     if (records) {
-      const bool requestFailed = tests.Status() == kRequestFailed;
+      const RequestFault& fault = tests.Fault();
+      const bool requestFailed = tests.Status() == kRequestFailed || fault.status;
       records->tests.push_back({test.name, OutcomeName(failure),
-                                requestFailed ? std::nullopt : std::optional<int>(tests.Status()), requestFailed});
+                                requestFailed ? std::nullopt : std::optional<int>(tests.Status()), requestFailed,
+                                fault.error, fault.status});
       records->largestUploadKb = tests.LargestUploadKb();
     }
     if (failure) return failure;

@@ -19,7 +19,10 @@ struct ServerTestRecord {
   std::string name;                  // "headers", "ping", "postSize"
   std::string outcome;               // "passed", "failed", "notShttpServer", "networkFiltered"
   std::optional<int> status;         // the last request's HTTP status; none when it got none
-  bool requestFailed = false;        // the last request got no response or the request object failed
+  // The last request got no response, the request object failed, or gave a status outside 100-599.
+  bool requestFailed = false;
+  std::optional<long> requestError;  // the HRESULT of the request object's call that failed
+  std::optional<int> objectStatus;   // the status outside 100-599 that the object gave
 };
 
 struct ServerTestRecords {

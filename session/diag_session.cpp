@@ -43,8 +43,9 @@ bool DiagSession::RegistryBusy(const RegistryLock& lock) {
   return !lock.Held();
 }
 
-void DiagSession::BeginRun() {
+void DiagSession::BeginRun(RunCommand command) {
   m_run = {};
+  m_run.command = m_dialog ? RunCommand::dialog : command;
   m_elevatedDocument.clear();
   m_repairFileFailure.clear();
   m_run.stamp = StampRunStart(m_ports.system);
@@ -54,13 +55,13 @@ void DiagSession::BeginRun() {
 
 void DiagSession::EndRun() { m_run.durationMs = MillisecondsSince(m_ports.system, m_run.stamp); }
 
-bool DiagSession::BeginCheckRun() {
+bool DiagSession::BeginCheckRun(RunCommand command) {
   m_report.Clear();
   m_cleanup = nullptr;
   std::string host = m_view.ReadHost();
   const bool declined = host.empty() && !m_view.ConfirmYesNo(Question::runWithoutHost, Say(Text::noHostQuestion));
   // Declined, it is still a run of its own: nothing of the one before stays with it.
-  BeginRun();
+  BeginRun(command);
   m_run.check.host = std::move(host);
   return !declined;
 }
@@ -72,7 +73,7 @@ std::optional<CheckResult> DiagSession::OnStartCheck() {
 }
 
 std::optional<CheckResult> DiagSession::RunCheck(const std::optional<std::string>& undoFolder) {
-  const bool confirmed = BeginCheckRun();
+  const bool confirmed = BeginCheckRun(undoFolder ? RunCommand::check : RunCommand::verifyOnly);
   const AtExit ended([this] { EndRun(); });
   if (!confirmed) return std::nullopt;
   m_run.check.verifyOnly = !undoFolder;
@@ -97,7 +98,7 @@ CheckResult DiagSession::CheckRound(const std::optional<std::string>& undoFolder
 }
 
 RepairRun DiagSession::RunRepair(const std::string& undoFolder) {
-  const bool confirmed = BeginCheckRun();
+  const bool confirmed = BeginCheckRun(RunCommand::repair);
   const AtExit ended([this] { EndRun(); });
   if (!confirmed) return {};
   return RunRepairRounds(m_ports, m_report, m_run.check, undoFolder, [&] { return CheckRound(undoFolder); });
@@ -185,7 +186,7 @@ CleanupRun DiagSession::ConfirmAndRunCleanup(const Cleanup& cleanup, const std::
     return {};
   }
   m_report.Clear();
-  BeginRun();
+  BeginRun(RunCommand::cleanup);
   const AtExit ended([this] { EndRun(); });
   m_cleanup = &cleanup;
   m_cleanupRun = RunCleanup(cleanup, m_ports, m_report, undoFolder);
@@ -281,7 +282,7 @@ void DiagSession::OnRepair() {
   }
   m_report.Clear();
   m_cleanup = nullptr;
-  BeginRun();
+  BeginRun(RunCommand::dialog);
   EndReportWith(repair.report);
   m_elevatedDocument = std::move(repair.document);
   CheckAgainAsUser(host);

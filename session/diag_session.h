@@ -26,7 +26,7 @@ public:
   DiagSession(const platform::Ports& ports, DialogView& view) : m_ports(ports), m_view(view) {}
   // The dialog's session: the report shows in mirror as it grows.
   DiagSession(const platform::Ports& ports, DialogView& view, ReportMirror& mirror)
-      : m_ports(ports), m_view(view), m_report(mirror) {}
+      : m_ports(ports), m_view(view), m_report(mirror), m_dialog(true) {}
 
   // The dialog's commands.
 
@@ -108,7 +108,7 @@ private:
   std::string FolderBeside(const std::string& path);
   // Empties the report and begins a check run for the host in the view: false when the user declines
   // to run without one.
-  bool BeginCheckRun();
+  bool BeginCheckRun(RunCommand command);
   // One run of the checks and the verdict into the report and the record; without an undo folder,
   // a run that changes nothing.
   CheckResult CheckRound(const std::optional<std::string>& undoFolder);
@@ -124,8 +124,9 @@ private:
   void CheckAgainAsUser(const std::string& host);
   // One line after the verdict separator: in the report and in the record's advice.
   void Advise(int level, std::string_view text);
-  // A new record for a command that runs now; the end of its work sets its duration.
-  void BeginRun();
+  // A new record for a command that runs now; the end of its work sets its duration. command: the
+  // command line's, which the dialog's session records as its own.
+  void BeginRun(RunCommand command);
   void EndRun();
   // Asks the clean-up's confirmation; on Yes empties the report and runs it with the undo file in
   // undoFolder. When the undo file is not written, a stop box says why.
@@ -137,6 +138,7 @@ private:
   platform::Ports m_ports;
   DialogView& m_view;
   ReportLog m_report;
+  const bool m_dialog = false;
   RunRecord m_run;
   // The clean-up that filled the report, when it was the last command: a document saved now is its.
   const Cleanup* m_cleanup = nullptr;

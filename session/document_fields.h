@@ -40,6 +40,17 @@ struct Names<RemovalOutcome::State> {
   static_assert(std::size(list) == static_cast<std::size_t>(RemovalOutcome::State::absent) + 1);
 };
 
+template <>
+struct Names<RunCommand> {
+  static constexpr std::string_view list[] = {"dialog", "check", "verifyOnly", "repair", "cleanup"};
+  static_assert(std::size(list) == static_cast<std::size_t>(RunCommand::cleanup) + 1);
+};
+template <>
+struct Names<ProfileOwner> {
+  static constexpr std::string_view list[] = {"user", "localSystem", "localService", "networkService"};
+  static_assert(std::size(list) == static_cast<std::size_t>(ProfileOwner::networkService) + 1);
+};
+
 template <typename Enum>
 std::optional<Enum> EnumNamed(std::string_view name) {
   const auto& list = Names<Enum>::list;
@@ -64,6 +75,7 @@ void Fields(Io& io, Part& tool) {
 template <typename Io, PartOf<DocumentRun> Part>
 void Fields(Io& io, Part& run) {
   io.Since2("id", run.id);
+  io.Omittable("command", run.command);
   io("startTimeUtc", run.startTimeUtc);
   io("startTimeLocal", run.startTimeLocal);
   io.Since2("durationMs", run.durationMs);
@@ -85,6 +97,8 @@ template <typename Io, PartOf<DocumentUser> Part>
 void Fields(Io& io, Part& user) {
   io("name", user.name);
   io("elevated", user.elevated);
+  io.Omittable("sid", user.sid);
+  io.Omittable("perUserFactsFrom", user.perUserFactsFrom);
 }
 
 template <typename Io, PartOf<DocumentHead> Part>
@@ -137,6 +151,8 @@ void Fields(Io& io, Part& test) {
   io("outcome", test.outcome);
   io("status", test.status);
   io.Since2("requestFailed", test.requestFailed);
+  io.Omittable("requestError", test.requestError);
+  io.Omittable("objectStatus", test.objectStatus);
 }
 
 template <typename Io, PartOf<DocumentFindings> Part>

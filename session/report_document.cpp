@@ -17,13 +17,16 @@ std::optional<std::string> Version(const std::optional<platform::FileVersion>& v
   return version ? std::optional(VersionText(*version)) : std::nullopt;
 }
 
+// An HRESULT or exception code as eight upper-case hex digits: "0x800401F3".
+std::string HexCode(unsigned long value) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08lX", value & 0xFFFFFFFFul);
+  return code;
+}
+
 DocumentComponent ComponentOf(const ComponentEntry& entry, const ComponentRecord& component) {
   std::optional<std::string> error;
-  if (component.objectError) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", *component.objectError & 0xFFFFFFFFul);
-    error = code;
-  }
+  if (component.objectError) error = HexCode(*component.objectError);
   return {.name = std::string(entry.displayName),
           .status = component.status,
           .foundPath = component.foundPath,
@@ -51,7 +54,10 @@ DocumentFindings FindingsOf(const CheckRecord& check) {
     findings.components.push_back(ComponentOf(ComponentCatalogue[row], check.components[row]));
   }
   for (const ServerTestRecord& test : check.serverTests.tests) {
-    findings.serverTests.push_back({test.name, test.outcome, test.status, test.requestFailed});
+    std::optional<std::string> requestError;
+    if (test.requestError) requestError = HexCode(static_cast<unsigned long>(*test.requestError));
+    findings.serverTests.push_back(
+        {test.name, test.outcome, test.status, test.requestFailed, std::move(requestError), test.objectStatus});
   }
   findings.largestUploadKb = check.serverTests.largestUploadKb;
   findings.advice = check.advice;
@@ -88,6 +94,15 @@ std::string IsoUtcTime(const platform::LocalTime& time) { return DateTime(time) 
 
 namespace {
 
+// The service accounts by their well-known SIDs; any other account is a person's (or runs as one).
+std::optional<ProfileOwner> ProfileOwnerOf(const std::optional<std::string>& sid) {
+  if (!sid) return std::nullopt;
+  if (*sid == "S-1-5-18") return ProfileOwner::localSystem;
+  if (*sid == "S-1-5-19") return ProfileOwner::localService;
+  if (*sid == "S-1-5-20") return ProfileOwner::networkService;
+  return ProfileOwner::user;
+}
+
 // What every kind of document begins with.
 DocumentHead HeadOf(const RunRecord& run) {
   const MachineFacts& machine = run.machine;
@@ -109,12 +124,16 @@ DocumentHead HeadOf(const RunRecord& run) {
           .tool = {"MendrelDiag", DIAG_VERSION, sizeof(void*) == 8 ? "x64" : "x86"},
           .computerName = NonEmpty(run.computerName),
           .run = {.id = run.stamp.id,
+                  .command = run.command,
                   .startTimeUtc = run.stamp.startedUtc ? std::optional(IsoUtcTime(*run.stamp.startedUtc))
                                                        : std::nullopt,
                   .startTimeLocal = IsoTime(run.stamp.startedLocal),
                   .durationMs = run.durationMs.value_or(0)},
           .machine = documentMachine,
-          .user = DocumentUser{machine.userName, machine.elevated}};
+          .user = DocumentUser{.name = machine.userName,
+                               .elevated = machine.elevated,
+                               .sid = machine.userSid,
+                               .perUserFactsFrom = ProfileOwnerOf(machine.userSid)}};
 }
 
 // What a run that changes nothing would have done: each action by its kind and target alone.

@@ -16,6 +16,7 @@
 
 // One command's run, check or clean-up: who ran it where and when, and what the checks found.
 struct RunRecord {
+  RunCommand command = RunCommand::dialog;
   std::string computerName;  // empty: unknown
   RunStamp stamp;
   MachineFacts machine;

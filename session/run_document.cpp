@@ -222,6 +222,10 @@ std::string Message(const ReadFailure& failure) {
 
 }  // namespace
 
+std::string_view RunCommandName(RunCommand command) {
+  return Names<RunCommand>::list[static_cast<std::size_t>(command)];
+}
+
 std::string RunDocumentBytes(const RunDocument& document) {
   return std::visit([](const auto& kind) { return Bytes(kind); }, document);
 }
@@ -245,6 +249,7 @@ DocumentSummaryReading ReadDocumentSummary(std::string_view bytes) {
     DocumentSummary summary;
     summary.kind = KindOf(reader);
     reader("tool", summary.tool);
+    reader("run", summary.run);
     reader("computerName", summary.computerName);
     reader("exitStatus", summary.exitStatus);
     if (json.contains("result")) reader("result", summary.result);

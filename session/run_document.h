@@ -32,8 +32,16 @@ struct DocumentTool {
   std::string build;  // "x86", "x64"
 };
 
+// Which command ran: the dialog's (any of its buttons), or a command line's /check, /check
+// /verifyonly, /repair or /cleanup.
+enum class RunCommand { dialog, check, verifyOnly, repair, cleanup };
+
+// The command's name in the document and the summary line ("verifyOnly").
+std::string_view RunCommandName(RunCommand command);
+
 struct DocumentRun {
   std::optional<std::string> id;  // none only in schema 1
+  std::optional<RunCommand> command;  // none: a document of a release before the field
   std::optional<std::string> startTimeUtc;
   std::optional<std::string> startTimeLocal;
   std::optional<std::uint64_t> durationMs;  // none only in schema 1
@@ -50,9 +58,16 @@ struct DocumentMachine {
   std::optional<std::string> userLocale;
 };
 
+// Whose profile HKEY_CURRENT_USER is, and so whose the per-user facts (the proxy, the user's locale)
+// are: a person's account, or one of the service accounts that fleet engines run as.
+enum class ProfileOwner { user, localSystem, localService, networkService };
+
 struct DocumentUser {
   std::optional<std::string> name;
   std::optional<bool> elevated;
+  // Outer none: a document of a release before the fields, which leaves them out.
+  std::optional<std::optional<std::string>> sid;  // "S-1-5-18"
+  std::optional<std::optional<ProfileOwner>> perUserFactsFrom;
 };
 
 // What every kind of document begins with.
@@ -88,6 +103,9 @@ struct DocumentServerTest {
   std::string outcome;  // "passed", "failed", "notShttpServer", "networkFiltered"
   std::optional<int> status;
   std::optional<bool> requestFailed;  // none only in schema 1
+  // Outer none: a document of a release before the fields, which leaves them out.
+  std::optional<std::optional<std::string>> requestError;  // "0x800C0005"
+  std::optional<std::optional<int>> objectStatus;
 };
 
 struct DocumentFindings {
@@ -169,6 +187,7 @@ RunDocumentReading ReadRunDocument(std::string_view bytes);
 // What a run's summary line tells, read from its document alone: a line never rests on more.
 struct DocumentSummary {
   std::string kind;
+  DocumentRun run;
   DocumentTool tool;
   std::optional<std::string> computerName;
   std::optional<int> exitStatus;

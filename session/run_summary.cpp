@@ -1,6 +1,5 @@
 #include "session/run_summary.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -11,9 +10,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Characters, not bytes: what a fleet engine counts.
-std::size_t CharactersIn(std::string_view utf8) {
-  return static_cast<std::size_t>(std::ranges::count_if(utf8, [](char c) { return (c & 0xC0) != 0x80; }));
+// ASCII alone, so that every engine reads the same characters: a byte count is a character count.
+std::string Line(const Json& line) {
+  constexpr bool kEnsureAscii = true;
+  return line.dump(-1, ' ', kEnsureAscii, Json::error_handler_t::replace) + "\r\n";
 }
 
 template <typename T>
@@ -34,27 +34,32 @@ std::string RunSummaryLine(std::string_view document, const std::optional<std::s
     verdict = Value(run.result->verdict);
   }
   Json line = {{"kind", run.kind},
+               {"command", run.run.command ? Json(RunCommandName(*run.run.command)) : Json(nullptr)},
+               {"runId", Value(run.run.id)},
                {"computerName", Value(run.computerName)},
                {"exitStatus", Value(run.exitStatus)},
                {"result", std::move(result)},
                {"verdict", std::move(verdict)},
                {"toolVersion", run.tool.version},
                {"document", documentPath ? Json(*documentPath) : Json(nullptr)}};
-  std::string text = line.dump() + "\r\n";
-  if (CharactersIn(text) > kSummaryLineMaxCharacters) {
+  std::string text = Line(line);
+  if (text.size() > kSummaryLineMaxCharacters) {
     line["document"] = nullptr;
-    text = line.dump() + "\r\n";
+    text = Line(line);
   }
   return text;
 }
 
-std::string StuckRunSummaryLine(std::string_view kind, const std::string& computerName) {
+std::string StuckRunSummaryLine(std::string_view kind, std::string_view command, const std::string& computerName) {
+  // The run's id is the run's state: the line has none to match it with a document, which it lacks.
   const Json line = {{"kind", kind},
+                     {"command", command},
+                     {"runId", nullptr},
                      {"computerName", computerName.empty() ? Json(nullptr) : Json(computerName)},
                      {"exitStatus", StatusOf(ExitStatus::timedOut)},
                      {"result", nullptr},
                      {"verdict", nullptr},
                      {"toolVersion", DIAG_VERSION},
                      {"document", nullptr}};
-  return line.dump() + "\r\n";
+  return Line(line);
 }

@@ -61,6 +61,7 @@ MachineFacts ReadMachineFacts(const platform::Ports& ports) {
       .windows = system.RealVersion(),
       .windows64Bit = system.Windows64Bit(),
       .userName = NonEmpty(system.UserName()),
+      .userSid = NonEmpty(system.UserSid()),
       .elevated = system.Elevated(),
       .ansiCodePage = system.AnsiCodePage(),
       .userLocale = NonEmpty(system.UserLocale()),

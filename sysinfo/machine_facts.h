@@ -16,6 +16,7 @@ struct MachineFacts {
   std::optional<WindowsVersion> windows;   // the true version, not the one a manifest lets a program see
   std::optional<bool> windows64Bit;
   std::optional<std::string> userName;  // DOMAIN\user of the account the process runs as
+  std::optional<std::string> userSid;   // that account's SID, whose profile HKEY_CURRENT_USER is
   std::optional<bool> elevated;         // the process's token is elevated
   unsigned ansiCodePage = 0;
   std::optional<std::string> userLocale;  // "ko-KR"

@@ -20,14 +20,16 @@ void LowerAsciiLetters(std::string& text) {
 }  // namespace
 
 UserSettingsKey::UserSettingsKey(platform::Registry& registry, const std::string& relativePath)
-    : m_registry(registry) {
-  platform::OpenKey(registry, platform::kCurrentUser, "Software\\" + relativePath, platform::kKeyRead, &m_key);
-}
+    : m_registry(registry),
+      m_openStatus(platform::OpenKey(registry, platform::kCurrentUser, "Software\\" + relativePath,
+                                     platform::kKeyRead, &m_key)) {}
 
-std::optional<std::string> UserSettingsKey::Query(const std::string& valueName) const {
+std::optional<std::string> UserSettingsKey::Query(const std::string& valueName, long* status) const {
   std::string text;
-  if (!m_key || platform::ReadStringValue(m_registry, m_key.get(), valueName, 256, &text) != platform::kErrorSuccess)
-    return std::nullopt;
+  const long code =
+      m_key ? platform::ReadStringValue(m_registry, m_key.get(), valueName, 256, &text) : m_openStatus;
+  if (status) *status = code;
+  if (code != platform::kErrorSuccess) return std::nullopt;
   return text;
 }
 
@@ -79,8 +81,12 @@ ProxySetting ReadProxySetting(platform::Registry& registry) {
   const UserSettingsKey settings(registry, R"(Microsoft\Windows\CurrentVersion\Internet Settings)");
   ProxySetting setting;
   // A DWORD read up to its first zero byte: only its low byte decides.
-  if (const std::optional<std::string> enable = settings.Query("ProxyEnable")) {
+  long status = 0;
+  if (const std::optional<std::string> enable = settings.Query("ProxyEnable", &status)) {
     setting.enabled = !enable->empty() && (*enable)[0] == 1;
+  } else if (status == platform::kErrorFileNotFound) {
+    // Not set (nor its key): Windows then uses no proxy.
+    setting.enabled = false;
   }
   setting.server = settings.Query("ProxyServer");
   if (setting.enabled.value_or(false) && setting.server) {

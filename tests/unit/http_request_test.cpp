@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "fakes/fake_xml_http.h"
@@ -16,12 +17,14 @@ struct Call {
   std::array<char, 16> buffer{'o', 'l', 'd', '\0'};
   std::int32_t written = -7;
   std::string headers;
+  RequestFault fault;
 };
 
 Call Request(FakeXmlHttp& xmlHttp, const std::string& method, const std::string* body = nullptr) {
   Call call;
-  call.headers = HttpRequest(xmlHttp, method, "http://127.0.0.1:8080/shttp/ping?1234", body, &call.status,
-                             call.buffer.data(), static_cast<std::int32_t>(call.buffer.size()), &call.written);
+  call.headers =
+      HttpRequest(xmlHttp, method, "http://127.0.0.1:8080/shttp/ping?1234", body, &call.status, call.buffer.data(),
+                  static_cast<std::int32_t>(call.buffer.size()), &call.written, &call.fault);
   return call;
 }
 
@@ -85,6 +88,27 @@ TEST_P(HttpRequestFailure, GivesStatus1000AndLeavesTheBufferAlone) {
   EXPECT_EQ(call.written, -7);
   EXPECT_STREQ(call.buffer.data(), "old");
   EXPECT_EQ(xmlHttp.created, xmlHttp.released);
+  // The failed call's own code; without one, the status that is none.
+  const bool callFailed = GetParam().createFails || GetParam().failAt != FailAt::nothing;
+  EXPECT_EQ(call.fault.error, callFailed ? std::optional<long>(FakeXmlHttp::kFailed) : std::nullopt);
+  EXPECT_EQ(call.fault.status, callFailed ? std::nullopt : std::optional<std::int32_t>(GetParam().status));
+}
+
+// A status outside 100-599 (here the network layer's "cannot connect") passes on as it came, for the
+// report's lines; the fault tells it from an HTTP status. HTTP's own range has no fault.
+TEST(HttpRequest, AStatusOutsideHttpsRangeIsAFault) {
+  const struct {
+    std::int32_t status;
+    bool fault;
+  } cases[] = {{12029, true}, {99, true}, {600, true}, {100, false}, {599, false}};
+  for (const auto& c : cases) {
+    FakeXmlHttp xmlHttp;
+    xmlHttp.AnswerAll({.status = c.status, .text = "x"});
+    const Call call = Request(xmlHttp, "GET");
+    EXPECT_EQ(call.status, c.status);
+    EXPECT_EQ(call.fault.status, c.fault ? std::optional(c.status) : std::nullopt) << c.status;
+    EXPECT_EQ(call.fault.error, std::nullopt) << c.status;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, HttpRequestFailure,

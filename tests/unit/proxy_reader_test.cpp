@@ -72,4 +72,14 @@ TEST_F(ProxyAddress, OnWithoutAListIsEmpty) {
   EXPECT_EQ(ReadProxyAddress(), "");
 }
 
+// ProxyEnable not set, or its key not there, is a proxy switched off as Windows takes it; only a value
+// that cannot be read is unknown.
+TEST_F(ProxyAddress, EnabledIsFalseWhenNotSetAndUnknownWhenUnreadable) {
+  EXPECT_EQ(ReadProxySetting(registry).enabled, false);  // no key at all
+  registry.SetString(platform::kCurrentUser, kSettings, "ProxyServer", "p5:3128");
+  EXPECT_EQ(ReadProxySetting(registry).enabled, false);  // key without the value
+  registry.SetValue(platform::kCurrentUser, kSettings, "ProxyEnable", std::string(300, '\x01'));  // too long to read
+  EXPECT_EQ(ReadProxySetting(registry).enabled, std::nullopt);
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(ReportDocument, HoldsTheRunItsFindingsAndEveryLineOfTheReport) {
 
   const Json& found = document["findings"];
   EXPECT_EQ(found["adapters"], Json::parse(R"([{"ip": "192.168.10.20", "mac": "525400123456", "gateway": "192.168.10.1"}])"));
-  EXPECT_EQ(found["proxy"], Json::parse(R"({"enabled": null, "server": null, "webProxy": null})"));
+  EXPECT_EQ(found["proxy"], Json::parse(R"({"enabled": false, "server": null, "webProxy": null})"));
   EXPECT_EQ(found["volumeSerial"], "1C2D3E4F");
   EXPECT_EQ(found["installFolder"], Json({{"path", client::kInstallDir}, {"exists", true}}));
   EXPECT_EQ(found["protocolHandlerRegistered"], true);
@@ -114,7 +114,12 @@ TEST_F(ReportDocument, HoldsTheRunItsFindingsAndEveryLineOfTheReport) {
   EXPECT_EQ(found["components"][3]["objectTest"], "existenceOnly");
   EXPECT_EQ(found["serverTests"].size(), 3u);
   EXPECT_EQ(found["serverTests"][2],
-            Json({{"name", "postSize"}, {"outcome", "passed"}, {"status", 200}, {"requestFailed", false}}));
+            Json({{"name", "postSize"},
+                  {"outcome", "passed"},
+                  {"status", 200},
+                  {"requestFailed", false},
+                  {"requestError", nullptr},
+                  {"objectStatus", nullptr}}));
   EXPECT_EQ(found["largestUploadKb"], 100);
 }
 
@@ -193,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"enabled": true, "server": "http=P1:80;https=p2:443", "webProxy": "p1:80"})", "p1:80"},
         ProxyCase{"SwitchedOff", std::string("\0\0\0\0", 4), "http=p1:80",
                   R"({"enabled": false, "server": "http=p1:80", "webProxy": null})", ""},
-        ProxyCase{"NotSet", std::nullopt, std::nullopt, R"({"enabled": null, "server": null, "webProxy": null})",
+        ProxyCase{"NotSet", std::nullopt, std::nullopt, R"({"enabled": false, "server": null, "webProxy": null})",
                   ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -281,7 +286,35 @@ TEST_F(ReportDocument, ARequestThatFailedHasNoStatus) {
   xmlHttp.createResult = FakeXmlHttp::kFailed;
   EXPECT_EQ(checking.OnStartCheck(), CheckResult::serverTestFailed);
   EXPECT_EQ(Document(R"(C:\out\pc.json)", -1)["findings"]["serverTests"],
-            Json::parse(R"([{"name": "headers", "outcome": "failed", "status": null, "requestFailed": true}])"));
+            Json::parse(R"([{"name": "headers", "outcome": "failed", "status": null, "requestFailed": true,
+                              "requestError": "0x80004005", "objectStatus": null}])"));
+}
+
+// Which command ran, and whose profile the per-user facts come from: a fleet engine that runs as
+// SYSTEM reads SYSTEM's proxy and locale, not the signed-in user's.
+TEST_F(ReportDocument, NamesTheCommandAndWhoseProfileThePerUserFactsAre) {
+  const struct {
+    const char* sid;
+    Json expected;
+  } cases[] = {
+      {FakeRegistry::kUserSid, {{"sid", FakeRegistry::kUserSid}, {"perUserFactsFrom", "user"}}},
+      {"S-1-5-18", {{"sid", "S-1-5-18"}, {"perUserFactsFrom", "localSystem"}}},
+      {"S-1-5-20", {{"sid", "S-1-5-20"}, {"perUserFactsFrom", "networkService"}}},
+      {"", {{"sid", nullptr}, {"perUserFactsFrom", nullptr}}},
+  };
+  for (const auto& c : cases) {
+    system.userSid = c.sid;
+    checking.OnStartCheck();
+    const Json document = Document();
+    EXPECT_EQ(document["run"]["command"], "check");
+    EXPECT_EQ(document["user"]["sid"], c.expected["sid"]) << c.sid;
+    EXPECT_EQ(document["user"]["perUserFactsFrom"], c.expected["perUserFactsFrom"]) << c.sid;
+  }
+  // The dialog's session, whatever button ran.
+  view.answers = {true};
+  session.OnStartCheck();
+  ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
+  EXPECT_EQ(Json::parse(files.outputFiles.at("pc.json"))["run"]["command"], "dialog");
 }
 
 TEST_F(ReportDocument, AFailedRunNamesItsResultVerdictAdviceAndRepairFile) {

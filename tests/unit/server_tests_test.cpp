@@ -130,6 +130,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ServerTests : public testing::Test, protected ServerTestsFixture {};
 
+// What the record tells of the last request: an HTTP status, or why there was none. The report's
+// lines stay those of the status as it came.
+TEST_F(ServerTests, RecordsARequestWithoutAnHttpStatusAsFailedWithWhy) {
+  const struct {
+    const char* name;
+    Answer ping;
+    std::optional<int> status;
+    std::optional<long> error;
+    std::optional<int> objectStatus;
+    const char* line;
+  } cases[] = {
+      {"HttpStatus", {.status = 500, .text = "1234"}, 500, std::nullopt, std::nullopt, "      -. Status Code : 500\n"},
+      {"NetworkLayerError", {.status = 12029}, std::nullopt, std::nullopt, 12029, "      -. Status Code : 12029\n"},
+      {"SendFailed", {.failAt = FakeXmlHttp::FailAt::send}, std::nullopt, FakeXmlHttp::kFailed, std::nullopt,
+       "    -. XML 통신 실패 입니다. XML HTTP 객체가 설치되어 있는지 확인하세요(msxml).\n"},
+      {"NoResponse", {.status = 0}, std::nullopt, std::nullopt, 0,
+       "    -. XML 통신 실패 입니다. XML HTTP 객체가 설치되어 있는지 확인하세요(msxml).\n"},
+  };
+  for (const auto& c : cases) {
+    ReportLog log;
+    FakeXmlHttp server;
+    server.script = PingAnswers(c.ping);
+    ServerTestRecords records;
+    EXPECT_EQ(RunServerTests(log, server, kHost, &records), ServerTestFailure::failed) << c.name;
+    EXPECT_TRUE(log.Text().ends_with(Transcript(c.line))) << c.name << log.Text();
+    ASSERT_EQ(records.tests.size(), 2u) << c.name;
+    const ServerTestRecord& ping = records.tests[1];
+    EXPECT_EQ(ping.status, c.status) << c.name;
+    EXPECT_EQ(ping.requestFailed, !c.status) << c.name;
+    EXPECT_EQ(ping.requestError, c.error) << c.name;
+    EXPECT_EQ(ping.objectStatus, c.objectStatus) << c.name;
+  }
+}
+
 TEST_F(ServerTests, HealthyServerPassesAtTheFirstSize) {
   EXPECT_EQ(RunTests(), std::nullopt);
   EXPECT_EQ(report.Text(), Transcript(kProbeStart + "    -. Sending 100 Kb\n    -. Test 성공\n"));

@@ -1107,6 +1107,7 @@ TEST(UnattendedRepairStopped, InALaterRoundHasNoResult) {
     const Json document = Json::parse(pc.files.outputFiles["r.json"]);
     EXPECT_TRUE(document["result"].is_null()) << document["result"];
     EXPECT_EQ(document.at("/findings/components/2/status"_json_pointer), "ok");
+    EXPECT_EQ(document["run"]["command"], "repair");
     pc.xmlHttp.ReleaseSends();
   }
 }
@@ -1141,13 +1142,18 @@ TEST_F(UnattendedCheck, TheSummaryLineTellsWhatTheDocumentTells) {
   const Json document = Json::parse(files.outputFiles["r.json"]);
   const std::string line = run.SummaryLine();
   const Json expected = {{"kind", "check"},
+                         {"command", "check"},
+                         {"runId", document["run"]["id"]},
                          {"computerName", "HELPDESK-PC"},
                          {"exitStatus", 2},
                          {"result", {{"code", 2}, {"name", "protocolHandlerBroken"}}},
                          {"verdict", document["result"]["verdict"]},
                          {"toolVersion", document["tool"]["version"]},
                          {"document", R"(C:\work\r.json)"}};
-  EXPECT_EQ(line, expected.dump() + "\r\n");
+  // ASCII alone, the verdict's Korean as escapes, and the same values once parsed.
+  EXPECT_TRUE(std::ranges::all_of(line, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) << line;
+  EXPECT_EQ(line, expected.dump(-1, ' ', true) + "\r\n");
+  EXPECT_EQ(Json::parse(line), expected);
   EXPECT_TRUE(document["result"]["verdict"].is_string());
   EXPECT_FALSE(run.LimitStruck());
 }
@@ -1155,11 +1161,11 @@ TEST_F(UnattendedCheck, TheSummaryLineTellsWhatTheDocumentTells) {
 // A run held in a call that cannot be stopped still gives the fleet engine a line, made of nothing
 // the run holds.
 TEST(StuckRunSummary, TellsWhatIsKnownWithoutTheRun) {
-  const Json line = Json::parse(StuckRunSummaryLine("cleanup", "HELPDESK-PC"));
-  EXPECT_EQ(line, (Json{{"kind", "cleanup"}, {"computerName", "HELPDESK-PC"}, {"exitStatus", 1460},
-                        {"result", nullptr}, {"verdict", nullptr}, {"toolVersion", DIAG_VERSION},
-                        {"document", nullptr}}));
-  EXPECT_TRUE(Json::parse(StuckRunSummaryLine("check", ""))["computerName"].is_null());
+  const Json line = Json::parse(StuckRunSummaryLine("cleanup", "cleanup", "HELPDESK-PC"));
+  EXPECT_EQ(line, (Json{{"kind", "cleanup"}, {"command", "cleanup"}, {"runId", nullptr},
+                        {"computerName", "HELPDESK-PC"}, {"exitStatus", 1460}, {"result", nullptr},
+                        {"verdict", nullptr}, {"toolVersion", DIAG_VERSION}, {"document", nullptr}}));
+  EXPECT_TRUE(Json::parse(StuckRunSummaryLine("check", "repair", ""))["computerName"].is_null());
 }
 
 TEST(UnattendedCleanupTest, TheSummaryLineOfACleanupHasNoResult) {
@@ -1169,7 +1175,8 @@ TEST(UnattendedCleanupTest, TheSummaryLineOfACleanupHasNoResult) {
   std::string failure;
   ASSERT_EQ(run.Run(&failure), 0);
   const Json document = Json::parse(run.Session().DocumentBytes(0));
-  const Json expected = {{"kind", "cleanup"},     {"computerName", nullptr},
+  const Json expected = {{"kind", "cleanup"},     {"command", "cleanup"},
+                         {"runId", document["run"]["id"]}, {"computerName", nullptr},
                          {"exitStatus", 0},       {"result", nullptr},
                          {"verdict", nullptr},    {"toolVersion", document["tool"]["version"]},
                          {"document", nullptr}};
