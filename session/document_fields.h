@@ -40,6 +40,12 @@ struct Names<RemovalOutcome::State> {
   static_assert(std::size(list) == static_cast<std::size_t>(RemovalOutcome::State::absent) + 1);
 };
 
+template <>
+struct Names<platform::AfterCreation::Kind> {
+  static constexpr std::string_view list[] = {"exception", "exited", "stalled"};
+  static_assert(std::size(list) == static_cast<std::size_t>(platform::AfterCreation::Kind::stalled) + 1);
+};
+
 template <typename Enum>
 std::optional<Enum> EnumNamed(std::string_view name) {
   const auto& list = Names<Enum>::list;
@@ -118,6 +124,13 @@ void Fields(Io& io, Part& folder) {
   io.Since2("exists", folder.exists);
 }
 
+template <typename Io, PartOf<DocumentFaultAfterCreation> Part>
+void Fields(Io& io, Part& fault) {
+  io("kind", fault.kind);
+  io("exceptionCode", fault.exceptionCode);
+  io("exitCode", fault.exitCode);
+}
+
 template <typename Io, PartOf<DocumentComponent> Part>
 void Fields(Io& io, Part& component) {
   io("name", component.name);
@@ -129,6 +142,8 @@ void Fields(Io& io, Part& component) {
   io("objectTest", component.objectTest);
   io("objectError", component.objectError);
   io.Omittable("perUserRegistration", component.perUserRegistration);
+  io.Omittable("objectExitCode", component.objectExitCode);
+  io.Omittable("faultAfterCreation", component.faultAfterCreation);
 }
 
 template <typename Io, PartOf<DocumentServerTest> Part>
@@ -153,6 +168,7 @@ void Fields(Io& io, Part& findings) {
   io("serverTests", findings.serverTests);
   io("largestUploadKb", findings.largestUploadKb);
   io("advice", findings.advice);
+  io.Omittable("objectTestsUnconfined", findings.objectTestsUnconfined);
 }
 
 template <typename Io, PartOf<DocumentResult> Part>

@@ -251,6 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectCrashed\", " + kCoreFound + ", " + kCoreRegistered +
                               R"(, "objectTest": "crashed", "objectError": "0xC0000005", "perUserRegistration": false})"},
+        // The module ended the process itself: its exit code, kept apart from an exception's code.
+        ComponentCase{"ObjectEnded", [](ClientFixture& f) { f.com.exits[client::kCoreClass] = 3; },
+                      CheckResult::protocolModuleNotRegistered, 2,
+                      "{\"status\": \"objectCrashed\", " + kCoreFound + ", " + kCoreRegistered +
+                              R"(, "objectTest": "crashed", "objectError": null, "perUserRegistration": false,
+                                  "objectExitCode": 3})"},
         ComponentCase{"ObjectHung", [](ClientFixture& f) { f.com.hangs = {client::kCoreClass}; },
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectHung\", " + kCoreFound + ", " + kCoreRegistered +
@@ -276,6 +282,39 @@ INSTANTIATE_TEST_SUITE_P(
                           "fileVersion": "3.1.40000.65535", "registeredPath": null, "registeredFileVersion": null,
                           "objectTest": "existenceOnly", "objectError": null, "perUserRegistration": null})"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A module that ended or stopped the creating process after its own creation had answered is found by
+// the next creation: the finding is that module's row's, and the next row stays sound.
+TEST_F(ReportDocument, WhatAModuleDidAfterItsCreationIsItsRowsFinding) {
+  using Kind = platform::AfterCreation::Kind;
+  const struct {
+    Kind kind;
+    unsigned long code;
+    const char* finding;
+  } cases[] = {
+      {Kind::exception, 0xC0000005, R"({"kind": "exception", "exceptionCode": "0xC0000005", "exitCode": null})"},
+      {Kind::exited, 3, R"({"kind": "exited", "exceptionCode": null, "exitCode": 3})"},
+      {Kind::stalled, 0, R"({"kind": "stalled", "exceptionCode": null, "exitCode": null})"},
+  };
+  for (const auto& c : cases) {
+    com.afterPrevious[client::kTrayClass] = {client::kCoreClass, c.kind, c.code};
+    EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
+    const Json components = Document(R"(C:\out\pc.json)", 0)["findings"]["components"];
+    EXPECT_EQ(components[kCoreRow]["status"], "ok");
+    EXPECT_EQ(components[kCoreRow]["faultAfterCreation"], Json::parse(c.finding)) << c.finding;
+    EXPECT_EQ(components[kTrayRow]["status"], "ok");
+    EXPECT_FALSE(components[kTrayRow].contains("faultAfterCreation"));
+  }
+}
+
+// Creations that ran outside their job are a finding of the run; a document without it has none.
+TEST_F(ReportDocument, ObjectTestsOutsideTheirJobAreAFinding) {
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
+  EXPECT_FALSE(Document(R"(C:\out\pc.json)", 0)["findings"].contains("objectTestsUnconfined"));
+  com.isolated = false;
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
+  EXPECT_EQ(Document(R"(C:\out\pc.json)", 0)["findings"]["objectTestsUnconfined"], true);
+}
 
 TEST_F(ReportDocument, ARequestThatFailedHasNoStatus) {
   xmlHttp.createResult = FakeXmlHttp::kFailed;
