@@ -37,6 +37,7 @@
 #include "checks/client_identity.h"
 #include "checks/component_catalogue.h"
 #include "checks/verdict.h"
+#include "platform/creation_frames.h"
 #include "platform/win32/module_path.h"
 #include "platform/win32/wide_text.h"
 #include "repair/repair_files.h"
@@ -339,14 +340,14 @@ public:
                                 std::string(test.interfaceId) + " 1\n";
     DWORD moved = 0;
     if (!WriteFile(m_pipe, request.data(), static_cast<DWORD>(request.size()), &moved, nullptr)) return false;
-    // "\x1E1 begin 0x00000000\n", then "\x1E1 hresult 0x80040154\n", as the creations' child answers.
-    std::string answer;
-    char c = 0;
-    while (ReadFile(m_pipe, &c, 1, &moved, nullptr) && moved == 1) {
-      answer += c;
-      if (c != '\n') continue;
-      if (answer.starts_with("\x1E" "1 hresult 0x")) return std::strtoul(answer.c_str() + 13, nullptr, 16) < 0x80000000;
-      answer.clear();
+    // Its framed answers: "begin", then "hresult", as the creations' child answers.
+    std::string received;
+    char chunk[64];
+    while (ReadFile(m_pipe, chunk, sizeof chunk, &moved, nullptr) && moved > 0) {
+      received.append(chunk, moved);
+      while (const std::optional<platform::CreationFrame> frame = platform::TakeCreationFrame(received)) {
+        if (frame->word == platform::kCreationHresult) return frame->code < 0x80000000;
+      }
     }
     return false;
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/creation_frames.h"
 #include "platform/win32/module_path.h"
 #include "platform/win32/unique_handle.h"
 
@@ -25,58 +26,7 @@ constexpr DWORD kTimeLimitMs = kObjectCreationTimeLimitSeconds * 1000;
 
 // Between the two processes, over a pipe of their own: per creation the request
 //   "{class} CONTEXT {interface} NUMBER\n"
-// one way, and the other way its answers: "begin" once the child has taken it, before it creates,
-// then "hresult" with CoCreateInstance's status, or "exception" with the code of one that ends the
-// child. Each answer is a frame "\x1E" NUMBER " " WORD " 0x" CODE "\n" that carries its request's
-// number: should a module's bytes reach the pipe after all, they pass for no answer and hide none,
-// wherever they stand.
-constexpr char kFrameStart = '\x1E';
-constexpr std::size_t kLongestFrame = 48;
-constexpr char kBegin[] = "begin";
-constexpr char kHresult[] = "hresult";
-constexpr char kException[] = "exception";
-
-std::string FrameText(unsigned long request, const char* word, unsigned long code) {
-  char frame[kLongestFrame + 1];
-  const int length = std::snprintf(frame, sizeof frame, "%c%lu %s 0x%08lX\n", kFrameStart, request, word, code);
-  return std::string(frame, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
-
-struct Frame {
-  unsigned long request = 0;
-  std::string word;
-  unsigned long code = 0;
-};
-
-// The frame that text (a frame's line, start to newline) is, only when the child wrote exactly it.
-std::optional<Frame> ParseFrame(const std::string& text) {
-  Frame frame;
-  char word[16] = {};
-  if (std::sscanf(text.c_str() + 1, "%lu %15s 0x%lx", &frame.request, word, &frame.code) != 3) return std::nullopt;
-  frame.word = word;
-  if (frame.word != kBegin && frame.word != kHresult && frame.word != kException) return std::nullopt;
-  if (FrameText(frame.request, word, frame.code) != text) return std::nullopt;
-  return frame;
-}
-
-// Takes the first whole frame out of what was received, dropping whatever precedes it; what stays
-// is at most the start of one frame, so that stray bytes cannot pile up.
-std::optional<Frame> TakeFrame(std::string& received) {
-  for (;;) {
-    const std::size_t start = received.find(kFrameStart);
-    if (start == std::string::npos) {
-      received.clear();
-      return std::nullopt;
-    }
-    received.erase(0, start);
-    const std::size_t end = received.find('\n');
-    if (end == std::string::npos && received.size() < kLongestFrame) return std::nullopt;
-    std::optional<Frame> frame;
-    if (end != std::string::npos && end < kLongestFrame) frame = ParseFrame(received.substr(0, end + 1));
-    received.erase(0, frame ? end + 1 : 1);
-    if (frame) return frame;
-  }
-}
+// one way, and its framed answers the other way (platform/creation_frames.h).
 
 // Identifiers in braces are plain ASCII; anything else fails to parse, as it should.
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
@@ -148,7 +98,7 @@ bool TransferAll(bool write, char* data, DWORD size, DWORD* moved) {
 }
 
 bool Answer(LONG request, const char* word, unsigned long code) {
-  std::string frame = FrameText(static_cast<unsigned long>(request), word, code);
+  std::string frame = CreationFrameText(static_cast<unsigned long>(request), word, code);
   DWORD written = 0;
   return TransferAll(true, frame.data(), static_cast<DWORD>(frame.size()), &written) && written == frame.size();
 }
@@ -156,7 +106,7 @@ bool Answer(LONG request, const char* word, unsigned long code) {
 // The exception that nothing in the child handled ends it with its code, before Windows Error
 // Reporting could wait for a click that nobody gives; the answer tells it from a module's own exit.
 LONG WINAPI EndWithExceptionCode(EXCEPTION_POINTERS* exception) {
-  Answer(RequestOfThisThread(), kException, exception->ExceptionRecord->ExceptionCode);
+  Answer(RequestOfThisThread(), kCreationException, exception->ExceptionRecord->ExceptionCode);
   TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -209,16 +159,16 @@ public:
         classId + " " + std::to_string(context) + " " + interfaceId + " " + std::to_string(request) + "\n";
     Transfer transfer = Write(line, deadline);
     bool begun = false;
-    for (Frame frame; transfer == Transfer::done;) {
+    for (CreationFrame frame; transfer == Transfer::done;) {
       transfer = ReadFrame(&frame, deadline);
       if (transfer != Transfer::done || frame.request != request) continue;
       // Before its begin, an exception is not this creation's: a thread of the last class's module
       // whose start the child did not see.
       if (!begun) {
-        begun = frame.word == kBegin;
-      } else if (frame.word == kException) {
+        begun = frame.word == kCreationBegin;
+      } else if (frame.word == kCreationException) {
         return ObjectCreation{.outcome = ObjectCreation::Outcome::crashed, .exceptionCode = frame.code};
-      } else if (frame.word == kHresult) {
+      } else if (frame.word == kCreationHresult) {
         m_classes[request] = classId;
         return ObjectCreation{.hresult = static_cast<long>(frame.code)};
       }
@@ -246,7 +196,7 @@ public:
       return {lastClass, AfterCreation::Kind::stalled, 0};
     }
     // The frames it left behind tell an exception from a module's exit (ReadFrame keeps its code).
-    for (Frame frame; ReadFrame(&frame, GetTickCount64()) == Transfer::done;) {
+    for (CreationFrame frame; ReadFrame(&frame, GetTickCount64()) == Transfer::done;) {
     }
     if (m_exception) {
       const auto faulted = m_classes.find(m_exception->request);
@@ -291,10 +241,10 @@ private:
   }
 
   // The next frame, whatever its request; an exception's is kept for Aftermath.
-  Transfer ReadFrame(Frame* frame, ULONGLONG deadline) {
+  Transfer ReadFrame(CreationFrame* frame, ULONGLONG deadline) {
     for (;;) {
-      if (std::optional<Frame> taken = TakeFrame(m_received)) {
-        if (taken->word == kException) m_exception = taken;
+      if (std::optional<CreationFrame> taken = TakeCreationFrame(m_received)) {
+        if (taken->word == kCreationException) m_exception = taken;
         *frame = std::move(*taken);
         return Transfer::done;
       }
@@ -316,7 +266,7 @@ private:
   unsigned long m_requests = 0;
   bool m_isolated = false;
   std::map<unsigned long, std::string> m_classes;  // of the creations answered, by request
-  std::optional<Frame> m_exception;                // the answer of an exception that ended the child
+  std::optional<CreationFrame> m_exception;        // the answer of an exception that ended the child
 };
 
 std::unique_ptr<Win32ComRuntime::Child> Win32ComRuntime::Child::Start() {
@@ -450,10 +400,10 @@ int ServeObjectCreations() {
     if (!parsed) return ERROR_INVALID_DATA;
     g_request = static_cast<LONG>(request);
     WaitForLoaderLock();
-    if (!Answer(g_request, kBegin, 0)) return 0;
+    if (!Answer(g_request, kCreationBegin, 0)) return 0;
     const HRESULT status = CreateInThisProcess(classId, context, interfaceId);
     NoteNewThreads(g_request);
-    if (!Answer(g_request, kHresult, static_cast<unsigned long>(status))) return 0;
+    if (!Answer(g_request, kCreationHresult, static_cast<unsigned long>(status))) return 0;
   }
 }
 
