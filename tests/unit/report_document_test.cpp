@@ -307,6 +307,15 @@ TEST_F(ReportDocument, WhatAModuleDidAfterItsCreationIsItsRowsFinding) {
   }
 }
 
+// The report line of a module that ended the process gives its exit code, never as an exception's.
+TEST_F(ReportDocument, AModuleThatEndsTheProcessIsToldByItsExitCode) {
+  com.exits[client::kCoreClass] = 4;
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::protocolModuleNotRegistered);
+  const std::string& text = checking.Report().Text();
+  EXPECT_NE(text.find("-. 객체를 만드는 중 모듈이 프로세스를 끝냈습니다. 종료 코드 : 4\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("예외 코드"), std::string::npos);
+}
+
 // Creations that ran outside their job are a finding of the run; a document without it has none.
 TEST_F(ReportDocument, ObjectTestsOutsideTheirJobAreAFinding) {
   EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
