@@ -37,6 +37,7 @@
 #include "checks/client_identity.h"
 #include "checks/component_catalogue.h"
 #include "checks/verdict.h"
+#include "platform/creation_frames.h"
 #include "platform/win32/module_path.h"
 #include "platform/win32/wide_text.h"
 #include "repair/repair_files.h"
@@ -306,30 +307,26 @@ std::optional<std::wstring> FindRowFile(const ComponentEntry& entry, const std::
 class BareChild {
 public:
   BareChild() {
+    const std::wstring name = L"\\\\.\\pipe\\MendrelDiag-bench-" + std::to_wstring(GetCurrentProcessId());
+    m_pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-    HANDLE childInput = nullptr, childOutput = nullptr;
-    CreatePipe(&childInput, &m_input, &inherited, 0);
-    CreatePipe(&m_output, &childOutput, &inherited, 0);
-    SetHandleInformation(m_input, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(m_output, HANDLE_FLAG_INHERIT, 0);
+    const HANDLE childEnd =
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr);
     const std::wstring program = platform::win32::ThisProgramPath();
-    std::wstring commandLine = L"\"" + program.substr(0, program.rfind(L'\\')) + L"\\bare_child.exe\"";
+    // The child takes its pipe's handle from its last argument.
+    std::wstring commandLine = L"\"" + program.substr(0, program.rfind(L'\\')) + L"\\bare_child.exe\" " +
+                               std::to_wstring(reinterpret_cast<ULONG_PTR>(childEnd));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childInput;
-    startup.hStdOutput = childOutput;
     PROCESS_INFORMATION process{};
     if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
       m_process = process.hProcess;
       CloseHandle(process.hThread);
     }
-    CloseHandle(childInput);
-    CloseHandle(childOutput);
+    CloseHandle(childEnd);
   }
   ~BareChild() {
-    CloseHandle(m_input);
-    CloseHandle(m_output);
+    CloseHandle(m_pipe);
     if (!m_process) return;
     TerminateProcess(m_process, 0);
     WaitForSingleObject(m_process, INFINITE);
@@ -340,19 +337,23 @@ public:
 
   bool Create(const ObjectTest& test) {
     const std::string request = std::string(test.classId) + " " + std::to_string(test.context) + " " +
-                                std::string(test.interfaceId) + "\n";
+                                std::string(test.interfaceId) + " 1\n";
     DWORD moved = 0;
-    if (!WriteFile(m_input, request.data(), static_cast<DWORD>(request.size()), &moved, nullptr)) return false;
-    std::string answer;
-    char c = 0;
-    while (ReadFile(m_output, &c, 1, &moved, nullptr) && moved == 1 && c != '\n') answer += c;
-    // "hresult 0x80040154", as the creations' child answers.
-    return answer.starts_with("hresult ") && std::strtoul(answer.c_str() + 8, nullptr, 16) < 0x80000000;
+    if (!WriteFile(m_pipe, request.data(), static_cast<DWORD>(request.size()), &moved, nullptr)) return false;
+    // Its framed answers: "begin", then "hresult", as the creations' child answers.
+    std::string received;
+    char chunk[64];
+    while (ReadFile(m_pipe, chunk, sizeof chunk, &moved, nullptr) && moved > 0) {
+      received.append(chunk, moved);
+      while (const std::optional<platform::CreationFrame> frame = platform::TakeCreationFrame(received)) {
+        if (frame->word == platform::kCreationHresult) return frame->code < 0x80000000;
+      }
+    }
+    return false;
   }
 
 private:
-  HANDLE m_input = nullptr;
-  HANDLE m_output = nullptr;
+  HANDLE m_pipe = nullptr;
   HANDLE m_process = nullptr;
 };
 
@@ -485,7 +486,7 @@ int BareSoak(const std::string& host, int runs, const std::string& reportFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
+  if (argc == 3 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (argc == 4 && mode == "ours") {
     const OursRun run = RunOurs(argv[2], argv[3]);

@@ -55,7 +55,7 @@ void UnregisteredCreation(platform::ComRuntime& com) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
+  if (argc == 3 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
   if (argc != 2) {
     std::fputs("usage: child_bench RUNS\n", stderr);
     return 2;

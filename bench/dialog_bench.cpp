@@ -143,7 +143,7 @@ void CALLBACK PressWhenShown(HWND, UINT, UINT_PTR timer, DWORD) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
+  if (argc == 3 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
   const std::string_view mode = argc == 4 ? argv[1] : "";
   if (mode != "first-line" && mode != "soak") {
     std::fputs("usage: dialog_bench first-line|soak HOST RUNS\n", stderr);

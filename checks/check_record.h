@@ -9,6 +9,7 @@
 
 #include "checks/component_catalogue.h"
 #include "nettest/server_tests.h"
+#include "platform/com.h"
 #include "platform/files.h"
 #include "sysinfo/system_information.h"
 
@@ -27,6 +28,10 @@ struct ComponentRecord {
   std::optional<platform::FileVersion> registeredFileVersion;
   std::optional<ObjectTestOutcome> objectTest;
   std::optional<unsigned long> objectError;  // failed: the HRESULT; crashed: the exception code
+  std::optional<unsigned long> objectExitCode;  // crashed: the exit code, when the module ended the process itself
+  // What its module did to the creating process after its creation had answered, as the next
+  // creation found it (classId is the row's own test class).
+  std::optional<platform::AfterCreation> faultAfterCreation;
   // Whether a key of the registration that the check read was the user's own copy, in
   // HKEY_CURRENT_USER\Software\Classes, which hides the machine's for that user; none when none was read.
   std::optional<bool> perUserRegistration;
@@ -69,6 +74,9 @@ struct CheckRecord {
   std::optional<bool> protocolHandlerPerUser;  // as ComponentRecord::perUserRegistration, for the handler keys
   std::optional<bool> killBitSet;
   std::array<ComponentRecord, kComponentCount> components;  // one per catalogue row, in row order
+  // Whether an object test ran where the client's modules could outlive it or reach this program
+  // (ObjectCreation::isolated).
+  bool objectTestsUnconfined = false;
   ServerTestRecords serverTests;
   // The verdict: the lines after the verdict separator, and what it did.
   std::vector<std::string> advice;

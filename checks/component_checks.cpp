@@ -55,12 +55,31 @@ void ReportCreationFailure(CheckContext& ctx, int level, const platform::ObjectC
       ctx.report.AppendReportLine(level, Say(Text::componentCreationCrashed, {code}));
       return;
     }
+    case platform::ObjectCreation::Outcome::exited:
+      component.status = ComponentStatus::objectCrashed;
+      component.objectTest = ObjectTestOutcome::crashed;
+      component.objectExitCode = creation.exitCode;
+      ctx.report.AppendReportLine(level, Say(Text::componentCreationEnded, {std::to_string(creation.exitCode)}));
+      return;
     case platform::ObjectCreation::Outcome::hung:
       component.status = ComponentStatus::objectHung;
       component.objectTest = ObjectTestOutcome::hung;
       ctx.report.AppendReportLine(
           level, Say(Text::componentCreationHung, {std::to_string(platform::kObjectCreationTimeLimitSeconds)}));
       return;
+  }
+}
+
+// What a creation tells of the one before it and of where it ran. An earlier module that ended or
+// stopped the creating process between two creations is that row's finding, not this row's failure.
+void RecordCreationSurroundings(CheckContext& ctx, const platform::ObjectCreation& creation) {
+  if (!creation.isolated) ctx.record.objectTestsUnconfined = true;
+  if (!creation.afterPrevious) return;
+  for (std::size_t row = 0; row < ComponentCatalogue.size(); ++row) {
+    const std::optional<ObjectTest>& test = ComponentCatalogue[row].objectTest;
+    if (test && test->classId == creation.afterPrevious->classId) {
+      ctx.record.components[row].faultAfterCreation = creation.afterPrevious;
+    }
   }
 }
 
@@ -172,6 +191,7 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
   ctx.report.AppendReportLine(level, Say(Text::componentObjectTest));
   const platform::ObjectCreation creation =
       ctx.com.CreateAndRelease(std::string(test.classId), test.context, std::string(test.interfaceId));
+  RecordCreationSurroundings(ctx, creation);
   if (creation.outcome != platform::ObjectCreation::Outcome::returned || creation.hresult < 0) {
     ctx.report.AppendReportLine(level + 1, entry.objectNotCreated);
     ReportCreationFailure(ctx, level + 1, creation, component);

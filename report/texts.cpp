@@ -65,6 +65,7 @@ constexpr TextRow kTexts[] = {
     {Text::componentVersion, "파일 버젼 : {1}"},
     {Text::componentObjectTest, "객체 생성 테스트"},
     {Text::componentCreationCrashed, "객체를 만드는 중 모듈이 비정상 종료되었습니다. 예외 코드 : {1}"},
+    {Text::componentCreationEnded, "객체를 만드는 중 모듈이 프로세스를 끝냈습니다. 종료 코드 : {1}"},
     {Text::componentCreationHung, "모듈이 {1}초 안에 객체를 만들지 못했습니다. 응답이 없습니다."},
     {Text::componentExistenceTest, "파일 존재여부 검사"},
     {Text::componentFileNotLoadable, "{1} 파일을 찾을 수 없거나 로드할 수 없습니다."},

@@ -65,6 +65,7 @@ enum class Text : std::uint16_t {
   componentVersion,
   componentObjectTest,
   componentCreationCrashed,
+  componentCreationEnded,
   componentCreationHung,
   componentExistenceTest,
   componentFileNotLoadable,

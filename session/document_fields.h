@@ -50,6 +50,11 @@ struct Names<ProfileOwner> {
   static constexpr std::string_view list[] = {"user", "localSystem", "localService", "networkService"};
   static_assert(std::size(list) == static_cast<std::size_t>(ProfileOwner::networkService) + 1);
 };
+template <>
+struct Names<platform::AfterCreation::Kind> {
+  static constexpr std::string_view list[] = {"exception", "exited", "stalled"};
+  static_assert(std::size(list) == static_cast<std::size_t>(platform::AfterCreation::Kind::stalled) + 1);
+};
 
 template <typename Enum>
 std::optional<Enum> EnumNamed(std::string_view name) {
@@ -132,6 +137,13 @@ void Fields(Io& io, Part& folder) {
   io.Since2("exists", folder.exists);
 }
 
+template <typename Io, PartOf<DocumentFaultAfterCreation> Part>
+void Fields(Io& io, Part& fault) {
+  io("kind", fault.kind);
+  io("exceptionCode", fault.exceptionCode);
+  io("exitCode", fault.exitCode);
+}
+
 template <typename Io, PartOf<DocumentComponent> Part>
 void Fields(Io& io, Part& component) {
   io("name", component.name);
@@ -143,6 +155,8 @@ void Fields(Io& io, Part& component) {
   io("objectTest", component.objectTest);
   io("objectError", component.objectError);
   io.Omittable("perUserRegistration", component.perUserRegistration);
+  io.Omittable("objectExitCode", component.objectExitCode);
+  io.Omittable("faultAfterCreation", component.faultAfterCreation);
 }
 
 template <typename Io, PartOf<DocumentServerTest> Part>
@@ -169,6 +183,7 @@ void Fields(Io& io, Part& findings) {
   io("serverTests", findings.serverTests);
   io("largestUploadKb", findings.largestUploadKb);
   io("advice", findings.advice);
+  io.Omittable("objectTestsUnconfined", findings.objectTestsUnconfined);
 }
 
 template <typename Io, PartOf<DocumentResult> Part>

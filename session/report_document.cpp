@@ -17,16 +17,23 @@ std::optional<std::string> Version(const std::optional<platform::FileVersion>& v
   return version ? std::optional(VersionText(*version)) : std::nullopt;
 }
 
-// An HRESULT or exception code as eight upper-case hex digits: "0x800401F3".
-std::string HexCode(unsigned long value) {
+std::optional<std::string> HexCode(const std::optional<unsigned long>& value) {
+  if (!value) return std::nullopt;
   char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", value & 0xFFFFFFFFul);
+  std::snprintf(code, sizeof code, "0x%08lX", *value & 0xFFFFFFFFul);
   return code;
 }
 
+std::optional<DocumentFaultAfterCreation> FaultOf(const std::optional<platform::AfterCreation>& fault) {
+  if (!fault) return std::nullopt;
+  using Kind = platform::AfterCreation::Kind;
+  return DocumentFaultAfterCreation{
+      .kind = fault->kind,
+      .exceptionCode = fault->kind == Kind::exception ? HexCode(fault->code) : std::nullopt,
+      .exitCode = fault->kind == Kind::exited ? std::optional(fault->code) : std::nullopt};
+}
+
 DocumentComponent ComponentOf(const ComponentEntry& entry, const ComponentRecord& component) {
-  std::optional<std::string> error;
-  if (component.objectError) error = HexCode(*component.objectError);
   return {.name = std::string(entry.displayName),
           .status = component.status,
           .foundPath = component.foundPath,
@@ -34,8 +41,10 @@ DocumentComponent ComponentOf(const ComponentEntry& entry, const ComponentRecord
           .fileVersion = Version(component.fileVersion),
           .registeredFileVersion = Version(component.registeredFileVersion),
           .objectTest = component.objectTest,
-          .objectError = error,
-          .perUserRegistration = component.perUserRegistration};
+          .objectError = HexCode(component.objectError),
+          .perUserRegistration = component.perUserRegistration,
+          .objectExitCode = component.objectExitCode,
+          .faultAfterCreation = FaultOf(component.faultAfterCreation)};
 }
 
 DocumentFindings FindingsOf(const CheckRecord& check) {
@@ -61,6 +70,7 @@ DocumentFindings FindingsOf(const CheckRecord& check) {
   }
   findings.largestUploadKb = check.serverTests.largestUploadKb;
   findings.advice = check.advice;
+  if (check.objectTestsUnconfined) findings.objectTestsUnconfined = true;
   return findings;
 }
 

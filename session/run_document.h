@@ -85,6 +85,13 @@ struct DocumentInstallFolder {
   std::optional<bool> exists;  // none only in schema 1
 };
 
+// What a component's module did to the creating process after its creation had answered.
+struct DocumentFaultAfterCreation {
+  platform::AfterCreation::Kind kind = platform::AfterCreation::Kind::exception;
+  std::optional<std::string> exceptionCode;  // exception: "0xC0000005"
+  std::optional<unsigned long> exitCode;     // exited
+};
+
 struct DocumentComponent {
   std::string name;
   std::optional<ComponentStatus> status;  // none only in schema 1
@@ -96,6 +103,9 @@ struct DocumentComponent {
   std::optional<std::string> objectError;  // "0x800401F3"
   // Outer none: the document comes from a release before the field, which leaves it out.
   std::optional<std::optional<bool>> perUserRegistration;
+  // Left out unless there is one, as in the documents of releases before them.
+  std::optional<unsigned long> objectExitCode;  // crashed: the module ended the process with it
+  std::optional<DocumentFaultAfterCreation> faultAfterCreation;
 };
 
 struct DocumentServerTest {
@@ -121,6 +131,7 @@ struct DocumentFindings {
   std::vector<DocumentServerTest> serverTests;
   std::optional<int> largestUploadKb;
   std::vector<std::string> advice;
+  std::optional<bool> objectTestsUnconfined;  // true, or left out: an object test ran outside its job
 };
 
 // The result's code and name, always a pair of kCheckResults, and its verdict line.

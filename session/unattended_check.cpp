@@ -88,7 +88,9 @@ std::string RegistryBusyLine(const CommandLine& command) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine command;
   if (arguments.empty()) return command;
-  if (arguments.size() == 1 && arguments[0] == platform::kCreateObjectsArgument) {
+  // The creations' child: the argument and the handle of its pipe, a number.
+  if (arguments.size() == 2 && arguments[0] == platform::kCreateObjectsArgument && !arguments[1].empty() &&
+      std::ranges::all_of(arguments[1], [](char c) { return c >= '0' && c <= '9'; })) {
     return OfMode(CommandLine::Mode::createObjects);
   }
   for (const std::string& argument : arguments) {

@@ -7,7 +7,8 @@ namespace platform::win32 {
 
 // The test creations run in a child process of this program (the same file, so of the same
 // bitness), which loads the client's modules in our stead: one child for all the creations of an
-// apartment, started at the first of them and again only after a crash or a hang. The apartment
+// apartment, started at the first of them and again only after a crash, a hang, or an end that an
+// earlier module caused between two creations. The apartment
 // entered here is the caller's own, for the objects it uses itself (the XML HTTP request).
 class Win32ComRuntime final : public ComRuntime {
 public:
@@ -24,9 +25,9 @@ private:
   std::unique_ptr<Child> m_child;
 };
 
-// The child's side, for this program started with kCreateObjectsArgument: one creation per line of
-// its standard input, answered on its standard output, until the input closes. Returns its exit
-// status; a module that crashes it ends it with the exception's code instead.
+// The child's side, for this program started with kCreateObjectsArgument and its pipe's handle:
+// one creation per request read from the pipe, answered there, until the pipe closes. Returns its
+// exit status; a module that crashes it ends it with the exception's code instead.
 int ServeObjectCreations();
 
 }  // namespace platform::win32

@@ -6,6 +6,10 @@
 // hang (misbehaviour.h).
 #include <urlmon.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "client_identity.h"
 #include "com_double.h"
 #include "misbehaviour.h"
@@ -47,22 +51,102 @@ volatile struct {
   Misbehaviour chosen;
 } g_misbehaviour = {MISBEHAVIOUR_MARKER, Misbehaviour::none};
 
+void FaultWithAccessViolation() {
+  // A write to address 0, raised rather than made: the x86 build under Wine runs through qemu,
+  // which passes a real fault of a 32-bit program on as an illegal instruction.
+  const ULONG_PTR writeToNull[] = {1, 0};
+  RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 2, writeToNull);
+}
+
 // Crashes or hangs here when the installer chose one of the two for this copy.
 void MisbehaveIfChosen(Misbehaviour crash, Misbehaviour hang) {
   const Misbehaviour chosen = g_misbehaviour.chosen;
-  if (chosen == crash) {
-    // A write to address 0, raised rather than made: the x86 build under Wine runs through qemu,
-    // which passes a real fault of a 32-bit program on as an illegal instruction.
-    const ULONG_PTR writeToNull[] = {1, 0};
-    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 2, writeToNull);
-  }
+  if (chosen == crash) FaultWithAccessViolation();
   while (chosen == hang) Sleep(INFINITE);
+}
+
+void Print(const char* text) {
+  std::printf("%s", text);
+  std::fflush(stdout);
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+}
+
+// The tray agent beside this module, with every inheritable handle of the process, left running: it
+// waits a minute for a client that never comes.
+void StartAgent() {
+  wchar_t path[MAX_PATH] = {};
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&StartAgent), &self);
+  std::wstring commandLine(path, GetModuleFileNameW(self, path, MAX_PATH));
+  commandLine = L"\"" + commandLine.substr(0, commandLine.rfind(L'\\')) + L"\\VeltoraWebTray.exe\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+DWORD WINAPI MisbehaveAfterAnswer(void*) {
+  using LockLoaderLock = LONG(NTAPI*)(ULONG, ULONG*, ULONG_PTR*);
+  Sleep(200);
+  switch (g_misbehaviour.chosen) {
+    case Misbehaviour::exitAfterAnswer:
+      ExitProcess(3);
+    case Misbehaviour::faultAfterAnswer:
+      FaultWithAccessViolation();
+      break;
+    case Misbehaviour::holdLoaderLockAfterAnswer:
+      if (const auto lock = reinterpret_cast<LockLoaderLock>(
+              reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "LdrLockLoaderLock")))) {
+        ULONG_PTR cookie = 0;
+        lock(0, nullptr, &cookie);
+        Sleep(INFINITE);
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// What the installer chose for this copy's CreateInstance, besides a crash or a hang.
+void MisbehaveInFactory() {
+  MisbehaveIfChosen(Misbehaviour::crashInFactory, Misbehaviour::hangInFactory);
+  switch (g_misbehaviour.chosen) {
+    case Misbehaviour::printInFactory:
+      Print("VeltoraWeb: object created\n");
+      break;
+    case Misbehaviour::printInFactoryWithoutNewline:
+      Print("VeltoraWeb: object created");
+      break;
+    case Misbehaviour::exitInFactory:
+      ExitProcess(4);
+    case Misbehaviour::modalBoxInFactory:
+      // Nobody clicks. Where no box can be shown (Wine without a display fails the call at once,
+      // with 0 or -1), it waits all the same, as the box would.
+      if (MessageBoxW(nullptr, L"VeltoraWeb", L"VeltoraWeb", MB_OK) != IDOK) Sleep(INFINITE);
+      break;
+    case Misbehaviour::startProcessInFactory:
+      StartAgent();
+      break;
+    case Misbehaviour::exitAfterAnswer:
+    case Misbehaviour::faultAfterAnswer:
+    case Misbehaviour::holdLoaderLockAfterAnswer:
+      CloseHandle(CreateThread(nullptr, 0, &MisbehaveAfterAnswer, nullptr, 0, nullptr));
+      break;
+    default:
+      break;
+  }
 }
 
 class ClientObject final : public RefCounted<ClientObject, IInternetProtocol, IVelPubCertPlugin> {
 public:
   // Made in the class factory's CreateInstance.
-  ClientObject() { MisbehaveIfChosen(Misbehaviour::crashInFactory, Misbehaviour::hangInFactory); }
+  ClientObject() { MisbehaveInFactory(); }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;

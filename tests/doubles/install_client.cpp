@@ -64,6 +64,18 @@
 //   --hang-on-load NAME       its DllMain never returns
 //   --crash-in-factory NAME   its class factory faults with an access violation in CreateInstance
 //   --hang-in-factory NAME    its CreateInstance never returns
+//   --print-in-factory NAME   its CreateInstance prints a line to the standard output, by the C
+//                             runtime and by the standard handle
+//   --print-in-factory-without-newline NAME   the same without the line's end
+//   --exit-in-factory NAME    its CreateInstance ends the process with exit code 4
+//   --modal-box-in-factory NAME   its CreateInstance shows a message box and waits for a click
+//   --start-process-in-factory NAME   its CreateInstance starts the tray agent beside it, handing it
+//                             every inheritable handle, and lets it run
+//   --exit-after-answer NAME  a thread of it ends the process with exit code 3, 200 ms after
+//                             CreateInstance returned
+//   --fault-after-answer NAME a thread of it faults with an access violation, 200 ms after
+//                             CreateInstance returned
+//   --hold-loader-lock-after-answer NAME   a thread of it takes the loader lock and keeps it
 //   --per-user                also registers the client for the current user, as an installation
 //                             without administrator rights does: the keys of kPerUserKeys below
 //                             HKCU\Software (application ids, classes with the per-user updater and
@@ -676,6 +688,14 @@ std::optional<Misbehaviour> MisbehaviourOf(const std::string& option) {
       {"--hang-on-load", Misbehaviour::hangOnLoad},
       {"--crash-in-factory", Misbehaviour::crashInFactory},
       {"--hang-in-factory", Misbehaviour::hangInFactory},
+      {"--print-in-factory", Misbehaviour::printInFactory},
+      {"--print-in-factory-without-newline", Misbehaviour::printInFactoryWithoutNewline},
+      {"--exit-in-factory", Misbehaviour::exitInFactory},
+      {"--modal-box-in-factory", Misbehaviour::modalBoxInFactory},
+      {"--start-process-in-factory", Misbehaviour::startProcessInFactory},
+      {"--exit-after-answer", Misbehaviour::exitAfterAnswer},
+      {"--fault-after-answer", Misbehaviour::faultAfterAnswer},
+      {"--hold-loader-lock-after-answer", Misbehaviour::holdLoaderLockAfterAnswer},
   };
   for (const auto& entry : kOptions) {
     if (option == entry.option) return entry.misbehaviour;
@@ -743,8 +763,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options) {
       constexpr const char* kWithArgument[] = {
           "--install-dir", "--system-dir", "--source", "--install-dir-value", "--handler-clsid", "--namespace-clsid",
           "--unregister", "--no-server-key", "--no-server-path", "--server-path", "--missing-file", "--empty-file",
-          "--version", "--core-build", "--crash-on-load", "--hang-on-load", "--crash-in-factory", "--hang-in-factory"};
-      if (std::find(std::begin(kWithArgument), std::end(kWithArgument), option) == std::end(kWithArgument)) {
+          "--version", "--core-build"};
+      if (std::find(std::begin(kWithArgument), std::end(kWithArgument), option) == std::end(kWithArgument) &&
+          !MisbehaviourOf(option)) {
         std::fprintf(stderr, "install_client: unknown option %s\n", option.c_str());
         return false;
       }

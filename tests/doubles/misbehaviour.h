@@ -11,4 +11,13 @@ enum class Misbehaviour : char {
   hangOnLoad = 'H',      // DllMain never returns
   crashInFactory = 'c',  // an access violation in the class factory's CreateInstance
   hangInFactory = 'h',   // CreateInstance never returns
+  printInFactory = 'p',  // CreateInstance prints a line to the standard output
+  printInFactoryWithoutNewline = 'q',
+  exitInFactory = 'e',          // CreateInstance ends the process (exit code 4)
+  modalBoxInFactory = 'm',      // CreateInstance waits for a click on a message box
+  startProcessInFactory = 's',  // CreateInstance starts the tray agent, which outlives the process
+  // After CreateInstance has returned, a thread of the module:
+  exitAfterAnswer = 'x',            // ends the process (exit code 3)
+  faultAfterAnswer = 'f',           // faults with an access violation
+  holdLoaderLockAfterAnswer = 'l',  // takes the loader lock for good
 };

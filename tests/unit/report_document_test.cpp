@@ -256,6 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectCrashed\", " + kCoreFound + ", " + kCoreRegistered +
                               R"(, "objectTest": "crashed", "objectError": "0xC0000005", "perUserRegistration": false})"},
+        // The module ended the process itself: its exit code, kept apart from an exception's code.
+        ComponentCase{"ObjectEnded", [](ClientFixture& f) { f.com.exits[client::kCoreClass] = 3; },
+                      CheckResult::protocolModuleNotRegistered, 2,
+                      "{\"status\": \"objectCrashed\", " + kCoreFound + ", " + kCoreRegistered +
+                              R"(, "objectTest": "crashed", "objectError": null, "perUserRegistration": false,
+                                  "objectExitCode": 3})"},
         ComponentCase{"ObjectHung", [](ClientFixture& f) { f.com.hangs = {client::kCoreClass}; },
                       CheckResult::protocolModuleNotRegistered, 2,
                       "{\"status\": \"objectHung\", " + kCoreFound + ", " + kCoreRegistered +
@@ -281,6 +287,48 @@ INSTANTIATE_TEST_SUITE_P(
                           "fileVersion": "3.1.40000.65535", "registeredPath": null, "registeredFileVersion": null,
                           "objectTest": "existenceOnly", "objectError": null, "perUserRegistration": null})"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A module that ended or stopped the creating process after its own creation had answered is found by
+// the next creation: the finding is that module's row's, and the next row stays sound.
+TEST_F(ReportDocument, WhatAModuleDidAfterItsCreationIsItsRowsFinding) {
+  using Kind = platform::AfterCreation::Kind;
+  const struct {
+    Kind kind;
+    unsigned long code;
+    const char* finding;
+  } cases[] = {
+      {Kind::exception, 0xC0000005, R"({"kind": "exception", "exceptionCode": "0xC0000005", "exitCode": null})"},
+      {Kind::exited, 3, R"({"kind": "exited", "exceptionCode": null, "exitCode": 3})"},
+      {Kind::stalled, 0, R"({"kind": "stalled", "exceptionCode": null, "exitCode": null})"},
+  };
+  for (const auto& c : cases) {
+    com.afterPrevious[client::kTrayClass] = {client::kCoreClass, c.kind, c.code};
+    EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
+    const Json components = Document(R"(C:\out\pc.json)", 0)["findings"]["components"];
+    EXPECT_EQ(components[kCoreRow]["status"], "ok");
+    EXPECT_EQ(components[kCoreRow]["faultAfterCreation"], Json::parse(c.finding)) << c.finding;
+    EXPECT_EQ(components[kTrayRow]["status"], "ok");
+    EXPECT_FALSE(components[kTrayRow].contains("faultAfterCreation"));
+  }
+}
+
+// The report line of a module that ended the process gives its exit code, never as an exception's.
+TEST_F(ReportDocument, AModuleThatEndsTheProcessIsToldByItsExitCode) {
+  com.exits[client::kCoreClass] = 4;
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::protocolModuleNotRegistered);
+  const std::string& text = checking.Report().Text();
+  EXPECT_NE(text.find("-. 객체를 만드는 중 모듈이 프로세스를 끝냈습니다. 종료 코드 : 4\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("예외 코드"), std::string::npos);
+}
+
+// Creations that ran outside their job are a finding of the run; a document without it has none.
+TEST_F(ReportDocument, ObjectTestsOutsideTheirJobAreAFinding) {
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
+  EXPECT_FALSE(Document(R"(C:\out\pc.json)", 0)["findings"].contains("objectTestsUnconfined"));
+  com.isolated = false;
+  EXPECT_EQ(checking.OnStartCheck(), CheckResult::passed);
+  EXPECT_EQ(Document(R"(C:\out\pc.json)", 0)["findings"]["objectTestsUnconfined"], true);
+}
 
 TEST_F(ReportDocument, ARequestThatFailedHasNoStatus) {
   xmlHttp.createResult = FakeXmlHttp::kFailed;
@@ -313,7 +361,7 @@ TEST_F(ReportDocument, NamesTheCommandAndWhoseProfileThePerUserFactsAre) {
   // The dialog's session, whatever button ran.
   view.answers = {true};
   session.OnStartCheck();
-  ASSERT_EQ(session.SaveDocumentTo("pc.json"), "");
+  ASSERT_TRUE(session.SaveDocumentTo("pc.json").Written());
   EXPECT_EQ(Json::parse(files.outputFiles.at("pc.json"))["run"]["command"], "dialog");
 }
 

@@ -63,7 +63,8 @@ TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
       {{"h"}, Mode::invalid, "", ""},
       {{"/out", "r.txt", "/check"}, Mode::invalid, "", ""},
       // The child of a check run, started by the program itself.
-      {{"/create-objects"}, Mode::createObjects, "", ""},
+      {{"/create-objects", "1234"}, Mode::createObjects, "", ""},
+      {{"/create-objects"}, Mode::invalid, "", ""},
       {{"/create-objects", "/check"}, Mode::invalid, "", ""},
   };
   for (const auto& c : cases) {

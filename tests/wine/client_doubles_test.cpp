@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,91 @@ TEST_F(MisbehavingClientTest, OneChildServesTheApartmentUntilItCrashes) {
   // Leaving the apartment ends the child, which unloads the client's modules.
   m_com.Uninitialize();
   EXPECT_TRUE(CreationChildren().empty());
+  ASSERT_TRUE(m_com.Initialize());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modules that misbehave as third-party modules do: each is its own class's doing alone
+
+// The protocol module misbehaves; the interface DLL's class, created next, is sound.
+class UnrulyClientTest : public ClientComTest {
+protected:
+  void TearDown() override {
+    ClientComTest::TearDown();
+    EXPECT_EQ(RunInstaller("--uninstall"), 0);
+  }
+};
+
+TEST_F(UnrulyClientTest, EachMisbehaviourIsItsModulesClassAloneAndTheNextClassIsSound) {
+  using Outcome = platform::ObjectCreation::Outcome;
+  using Kind = platform::AfterCreation::Kind;
+  struct After {
+    Kind kind;
+    unsigned long code;
+  };
+  const struct {
+    const char* option;
+    Outcome outcome;
+    unsigned long code;  // by the outcome: the HRESULT, the exit code, none
+    std::optional<After> after;
+  } cases[] = {
+      {"--print-in-factory", Outcome::returned, S_OK, std::nullopt},
+      {"--print-in-factory-without-newline", Outcome::returned, S_OK, std::nullopt},
+      {"--exit-in-factory", Outcome::exited, 4, std::nullopt},
+      {"--modal-box-in-factory", Outcome::hung, 0, std::nullopt},
+      {"--start-process-in-factory", Outcome::returned, S_OK, std::nullopt},
+      {"--exit-after-answer", Outcome::returned, S_OK, After{Kind::exited, 3}},
+      {"--fault-after-answer", Outcome::returned, S_OK, After{Kind::exception, EXCEPTION_ACCESS_VIOLATION}},
+      {"--hold-loader-lock-after-answer", Outcome::returned, S_OK, After{Kind::stalled, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    ASSERT_EQ(RunInstaller(std::string(c.option) + " VeltoraWebCore.dll"), 0);
+    const platform::ObjectCreation core = m_com.CreateAndRelease(kCoreClass, kInproc, kIInternetProtocol);
+    EXPECT_EQ(core.outcome, c.outcome);
+    EXPECT_EQ(core.outcome == Outcome::exited ? core.exitCode : static_cast<unsigned long>(core.hresult), c.code);
+    EXPECT_EQ(core.exceptionCode, 0u);
+    // A check run reads the next row's keys and files meanwhile; what comes after the answer has come.
+    Sleep(1000);
+    const platform::ObjectCreation next = m_com.CreateAndRelease(kHttpWrapClass, kInproc, kIInternetProtocol);
+    EXPECT_EQ(next.outcome, Outcome::returned);
+    EXPECT_EQ(next.hresult, S_OK);
+    EXPECT_TRUE(next.isolated);
+    ASSERT_EQ(next.afterPrevious.has_value(), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(next.afterPrevious->classId, kCoreClass);
+      EXPECT_EQ(next.afterPrevious->kind, c.after->kind);
+      EXPECT_EQ(next.afterPrevious->code, c.after->code);
+    }
+    // Leaving the apartment ends the child, so that the installer can replace the module.
+    m_com.Uninitialize();
+    ASSERT_TRUE(m_com.Initialize());
+  }
+}
+
+// A process that a module starts, handed every inheritable handle of the child, holds none of this
+// program's (a fleet engine waits for the end of our output) and ends with the child.
+TEST_F(UnrulyClientTest, AProcessAModuleStartsHoldsNothingOfOursAndEndsWithTheChild) {
+  ASSERT_EQ(RunInstaller("--start-process-in-factory VeltoraWebCore.dll"), 0);
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE output = nullptr, input = nullptr;
+  ASSERT_TRUE(CreatePipe(&output, &input, &inherited, 0));
+  EXPECT_EQ(m_com.CreateAndRelease(kCoreClass, kInproc, kIInternetProtocol).hresult, S_OK);
+  const std::vector<HANDLE> agents = RunningAgents();
+  EXPECT_FALSE(agents.empty());
+
+  CloseHandle(input);
+  DWORD available = 0;
+  EXPECT_FALSE(PeekNamedPipe(output, nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+  CloseHandle(output);
+
+  // The agent would wait a minute for a client; the job ends it with the child.
+  m_com.Uninitialize();
+  for (const HANDLE agent : agents) {
+    EXPECT_EQ(WaitForSingleObject(agent, 5000), WAIT_OBJECT_0);
+    CloseHandle(agent);
+  }
   ASSERT_TRUE(m_com.Initialize());
 }
 

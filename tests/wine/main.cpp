@@ -8,7 +8,7 @@
 #include "platform/win32/win32_com.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
+  if (argc == 3 && argv[1] == platform::kCreateObjectsArgument) return platform::win32::ServeObjectCreations();
   testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }
