@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/texts.h"
+
 enum class CheckResult : int {
   serverTestFailed = -1,  // the host is no S-HTTP server, or the request object failed
   passed = 0,             // also: no host, or the ping's status says the host is no S-HTTP server
@@ -23,21 +25,21 @@ enum class CheckResult : int {
 struct CheckResultInfo {
   CheckResult result;
   std::string_view name;     // for scripts: stable, ASCII
-  std::string_view meaning;  // for people: the usage text
+  Text meaning;              // for people: the usage text
 };
 
 // Every result, in the order of their numbers.
 inline constexpr CheckResultInfo kCheckResults[] = {
-    {CheckResult::serverTestFailed, "serverTestFailed", "서버 테스트 실패"},
-    {CheckResult::passed, "passed", "정상"},
-    {CheckResult::notInstalled, "notInstalled", "클라이언트 미설치 또는 파일 없음"},
-    {CheckResult::protocolHandlerBroken, "protocolHandlerBroken", "프로토콜 핸들러 등록 오류"},
-    {CheckResult::updaterNotRegistered, "updaterNotRegistered", "업데이트 컨트롤 등록 오류"},
-    {CheckResult::interfaceNotRegistered, "interfaceNotRegistered", "인터페이스 모듈 또는 공인인증서 플러그인 등록 오류"},
-    {CheckResult::protocolModuleNotRegistered, "protocolModuleNotRegistered", "프로토콜 모듈 등록 오류"},
-    {CheckResult::trayAgentNotRegistered, "trayAgentNotRegistered", "트레이 에이전트 등록 오류"},
-    {CheckResult::networkFiltered, "networkFiltered", "네트워크 장비의 헤더 필터링 또는 크기 제한"},
-    {CheckResult::killBitSet, "killBitSet", "업데이트 컨트롤의 Kill bit 설정"},
+    {CheckResult::serverTestFailed, "serverTestFailed", Text::resultServerTestFailed},
+    {CheckResult::passed, "passed", Text::resultPassed},
+    {CheckResult::notInstalled, "notInstalled", Text::resultNotInstalled},
+    {CheckResult::protocolHandlerBroken, "protocolHandlerBroken", Text::resultProtocolHandlerBroken},
+    {CheckResult::updaterNotRegistered, "updaterNotRegistered", Text::resultUpdaterNotRegistered},
+    {CheckResult::interfaceNotRegistered, "interfaceNotRegistered", Text::resultInterfaceNotRegistered},
+    {CheckResult::protocolModuleNotRegistered, "protocolModuleNotRegistered", Text::resultProtocolModuleNotRegistered},
+    {CheckResult::trayAgentNotRegistered, "trayAgentNotRegistered", Text::resultTrayAgentNotRegistered},
+    {CheckResult::networkFiltered, "networkFiltered", Text::resultNetworkFiltered},
+    {CheckResult::killBitSet, "killBitSet", Text::resultKillBitSet},
 };
 
 constexpr int CodeOf(CheckResult result) { return static_cast<int>(result); }
@@ -48,5 +50,5 @@ constexpr const CheckResultInfo& InfoOf(CheckResult result) {
 
 // "5 (프로토콜 모듈 등록 오류)": a result as people read it.
 inline std::string ResultText(CheckResult result) {
-  return std::to_string(CodeOf(result)) + " (" + std::string(InfoOf(result).meaning) + ")";
+  return std::to_string(CodeOf(result)) + " (" + Say(InfoOf(result).meaning) + ")";
 }

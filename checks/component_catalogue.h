@@ -39,14 +39,13 @@ struct ComponentEntry {
   bool stripQuotes;        // the registered path may be quoted
   int detailLevel;         // level of the row's check lines; their failure lines go one deeper
 
-  // Report texts of the row.
-  std::string_view header;
-  std::string_view missing;
-  std::string_view registryHeading;
-  std::string_view notRegistered;
-  std::string_view defaultValueMissing;
-  std::string_view objectCreated;
-  std::string_view objectNotCreated;
+  // Report texts of the row, of its file's name; the registration's are the same for all rows but
+  // the updater's.
+  Text missing;
+  Text registryHeading = Text::componentRegistrationHeading;
+  Text notRegistered = Text::componentNotRegistered;
+  Text defaultValueMissing = Text::componentDefaultValueMissing;
+  Text objectNotCreated = Text::componentObjectNotCreated;
   std::optional<Text> registeredMissing;  // of the registered path
   std::optional<Text> keptMissing;        // of foundPath in the existence check
   int keptVersionLevel;                   // version line of the existence check
@@ -59,11 +58,10 @@ inline constexpr std::size_t kInterfaceRow = 1;
 inline constexpr std::size_t kCoreRow = 2;
 inline constexpr std::size_t kTrayRow = 4;
 
-// Texts and keys that several rows share.
+// Keys that several rows share.
 namespace catalogue {
 inline constexpr std::string_view kInprocServer = "InprocServer32";
 inline constexpr std::string_view kLocalServer = "LocalServer32";
-inline constexpr std::string_view kRegistrationHeading = "레지스트리 등록 여부 검사";
 }  // namespace catalogue
 
 inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
@@ -80,13 +78,11 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = false,
         .stripQuotes = false,
         .detailLevel = 2,
-        .header = "VelUpdCtl.ocx 검사",
-        .missing = "VelUpdCtl.ocx 파일이 시스템 폴더 내에 존재하지 않습니다. 클라이언트를 재설치하여 주십시오.",
-        .registryHeading = "레지스트리 검사",
-        .notRegistered = "VelUpdCtl.ocx가 등록이 되지 않았거나 키를 읽는 권한이 없습니다.",
-        .defaultValueMissing = "등록된 파일이 없습니다. VelUpdCtl.ocx를 사용할 수 없습니다.",
-        .objectCreated = "VelUpdCtl.ocx 객체 생성 테스트 성공",
-        .objectNotCreated = "VelUpdCtl.ocx 객체 생성 테스트 실패 - 객체 생성이 안됩니다.",
+        .missing = Text::updaterMissing,
+        .registryHeading = Text::updaterRegistryHeading,
+        .notRegistered = Text::updaterNotRegistered,
+        .defaultValueMissing = Text::updaterDefaultValueMissing,
+        .objectNotCreated = Text::updaterObjectNotCreated,
         .registeredMissing = Text::componentFileNotLoadable,
         .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
@@ -105,13 +101,7 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = false,
         .stripQuotes = false,
         .detailLevel = 3,
-        .header = "VeltoraWebIface.dll 검사",
-        .missing = "VeltoraWebIface.dll 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오",
-        .registryHeading = catalogue::kRegistrationHeading,
-        .notRegistered = "VeltoraWebIface.dll 이 등록이 되지 않았거나 키를 읽는 권한이 없습니다.",
-        .defaultValueMissing = "등록된 파일이 없습니다. VeltoraWebIface.dll을 사용할 수 없습니다.",
-        .objectCreated = "VeltoraWebIface.dll 객체 생성 테스트 성공",
-        .objectNotCreated = "VeltoraWebIface.dll 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
+        .missing = Text::componentMissingNoStop,
         .registeredMissing = Text::componentFileNotLoadableReinstall,
         .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
@@ -129,13 +119,7 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = false,
         .stripQuotes = false,
         .detailLevel = 3,
-        .header = "VeltoraWebCore.dll 검사",
-        .missing = "VeltoraWebCore.dll 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오",
-        .registryHeading = catalogue::kRegistrationHeading,
-        .notRegistered = "VeltoraWebCore.dll 이 등록이 되지 않았거나 키를 읽는 권한이 없습니다.",
-        .defaultValueMissing = "등록된 파일이 없습니다. VeltoraWebCore.dll을 사용할 수 없습니다.",
-        .objectCreated = "VeltoraWebCore.dll 객체 생성 테스트 성공",
-        .objectNotCreated = "VeltoraWebCore.dll 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
+        .missing = Text::componentMissingNoStop,
         .registeredMissing = Text::componentFileNotLoadableReinstall,
         .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
@@ -153,13 +137,7 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = false,
         .stripQuotes = false,
         .detailLevel = 3,
-        .header = "VeltoraWebLang.dll 검사",
-        .missing = "VeltoraWebLang.dll 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오.",
-        .registryHeading = "",
-        .notRegistered = "",
-        .defaultValueMissing = "",
-        .objectCreated = "",
-        .objectNotCreated = "",
+        .missing = Text::componentMissing,
         .registeredMissing = std::nullopt,
         .keptMissing = Text::componentFileNotLoadableReinstall,
         .keptVersionLevel = 3,
@@ -177,13 +155,7 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = true,
         .stripQuotes = true,
         .detailLevel = 3,
-        .header = "VeltoraWebTray.exe 검사",
-        .missing = "VeltoraWebTray.exe 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오.",
-        .registryHeading = catalogue::kRegistrationHeading,
-        .notRegistered = "VeltoraWebTray.exe 이 등록이 되지 않았거나 키를 읽는 권한이 없습니다.",
-        .defaultValueMissing = "등록된 파일이 없습니다. VeltoraWebTray.exe을 사용할 수 없습니다.",
-        .objectCreated = "VeltoraWebTray.exe 객체 생성 테스트 성공",
-        .objectNotCreated = "VeltoraWebTray.exe 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
+        .missing = Text::componentMissing,
         .registeredMissing = Text::componentFileNotLoadableReinstall,
         .keptMissing = Text::componentFileNotLoadableReinstallNoStop,
         .keptVersionLevel = 4,
@@ -201,13 +173,7 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = false,
         .stripQuotes = false,
         .detailLevel = 3,
-        .header = "VelPubCert.dll 검사",
-        .missing = "VelPubCert.dll 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오",
-        .registryHeading = catalogue::kRegistrationHeading,
-        .notRegistered = "VelPubCert.dll 이 등록이 되지 않았거나 키를 읽는 권한이 없습니다.",
-        .defaultValueMissing = "등록된 파일이 없습니다. VelPubCert.dll을 사용할 수 없습니다.",
-        .objectCreated = "VelPubCert.dll 객체 생성 테스트 성공",
-        .objectNotCreated = "VelPubCert.dll 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다.",
+        .missing = Text::componentMissingNoStop,
         .registeredMissing = Text::componentFileNotLoadableReinstall,
         .keptMissing = std::nullopt,
         .keptVersionLevel = 0,
@@ -225,13 +191,7 @@ inline constexpr auto ComponentCatalogue = std::to_array<ComponentEntry>({
         .gatedOnCoreBuild = false,
         .stripQuotes = false,
         .detailLevel = 3,
-        .header = "Uninst.exe 검사",
-        .missing = "uninst.exe 이 존재하지 않습니다.  클라이언트를 재설치하여 주십시오.",
-        .registryHeading = "",
-        .notRegistered = "",
-        .defaultValueMissing = "",
-        .objectCreated = "",
-        .objectNotCreated = "",
+        .missing = Text::uninstallerMissing,
         .registeredMissing = std::nullopt,
         .keptMissing = Text::componentFileNotLoadableReinstall,
         .keptVersionLevel = 3,

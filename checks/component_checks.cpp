@@ -91,7 +91,7 @@ std::optional<CheckResult> LocateFile(CheckContext& ctx, const ComponentEntry& e
     // Not searched: the path is fixed, and the existence test tells why it is missing.
     if (int error = 0; !ctx.files.Exists(Concat(folder + "\\", entry.searchName), &error)) {
       component.status = ComponentStatus::fileMissing;
-      ctx.report.AppendReportLine(2, entry.missing);
+      ctx.report.AppendReportLine(2, Say(entry.missing, {entry.displayName}));
       ReportErrorText(ctx, 2, error);
       return CheckResult::notInstalled;
     }
@@ -101,7 +101,7 @@ std::optional<CheckResult> LocateFile(CheckContext& ctx, const ComponentEntry& e
     const bool present = entry.presenceBySize ? match.lastSize > 0 : !match.name.empty();
     if (!present) {
       component.status = ComponentStatus::fileMissing;
-      ctx.report.AppendReportLine(2, entry.missing);
+      ctx.report.AppendReportLine(2, Say(entry.missing, {entry.displayName}));
       return CheckResult::notInstalled;
     }
     ctx.report.AppendReportLine(2, match.name);
@@ -125,7 +125,7 @@ std::optional<CheckResult> OpenClassKey(CheckContext& ctx, const ComponentEntry&
   }
   const int level = entry.detailLevel + 1;
   ctx.report.AppendReportLine(level, Say(Text::componentKeyNotRead, {path}));
-  ctx.report.AppendReportLine(level, entry.notRegistered);
+  ctx.report.AppendReportLine(level, Say(entry.notRegistered, {entry.displayName}));
   ReportErrorText(ctx, level, status);
   return entry.registrationCode;
 }
@@ -147,7 +147,7 @@ std::optional<CheckResult> ReadRegisteredPath(CheckContext& ctx, const Component
 
   const long status = platform::ReadStringValue(ctx.registry, pathServerKey.get(), "", kValueBufferSize, path);
   if (status != platform::kErrorSuccess) {
-    ctx.report.AppendReportLine(entry.detailLevel + 1, entry.defaultValueMissing);
+    ctx.report.AppendReportLine(entry.detailLevel + 1, Say(entry.defaultValueMissing, {entry.displayName}));
     ReportErrorText(ctx, entry.detailLevel + 1, status);
     return entry.registrationCode;
   }
@@ -159,7 +159,7 @@ std::optional<CheckResult> ReadRegisteredPath(CheckContext& ctx, const Component
 std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentEntry& entry,
                                              ComponentRecord& component) {
   const int level = entry.detailLevel;
-  ctx.report.AppendReportLine(level, entry.registryHeading);
+  ctx.report.AppendReportLine(level, Say(entry.registryHeading));
 
   std::string registered;
   if (const auto result = ReadRegisteredPath(ctx, entry, &registered, component)) {
@@ -193,13 +193,13 @@ std::optional<CheckResult> CheckRegistration(CheckContext& ctx, const ComponentE
       ctx.com.CreateAndRelease(std::string(test.classId), test.context, std::string(test.interfaceId));
   RecordCreationSurroundings(ctx, creation);
   if (creation.outcome != platform::ObjectCreation::Outcome::returned || creation.hresult < 0) {
-    ctx.report.AppendReportLine(level + 1, entry.objectNotCreated);
+    ctx.report.AppendReportLine(level + 1, Say(entry.objectNotCreated, {entry.displayName}));
     ReportCreationFailure(ctx, level + 1, creation, component);
     return entry.registrationCode;
   }
   component.status = ComponentStatus::ok;
   component.objectTest = ObjectTestOutcome::created;
-  ctx.report.AppendReportLine(level + 1, entry.objectCreated);
+  ctx.report.AppendReportLine(level + 1, Say(Text::componentObjectCreated, {entry.displayName}));
   return std::nullopt;
 }
 
@@ -222,7 +222,7 @@ std::optional<CheckResult> CheckExistence(CheckContext& ctx, const ComponentEntr
 std::optional<CheckResult> CheckComponent(CheckContext& ctx, std::size_t row) {
   const ComponentEntry& entry = ComponentCatalogue[row];
   ComponentRecord& component = ctx.record.components[row];
-  ctx.report.AppendReportLine(1, entry.header);
+  ctx.report.AppendReportLine(1, Say(Text::componentHeader, {entry.displayName}));
   if (const auto result = LocateFile(ctx, entry, component)) return result;
 
   const bool checkRegistration =

@@ -1,6 +1,7 @@
 #include "report/error_text.h"
 
 #include "platform/error_codes.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -72,12 +73,12 @@ std::string_view MessageFormat(FileErrorCause cause) {
 
 std::string GetErrorText(platform::System& system, unsigned long code) {
   const std::string text = system.MessageText(code);
-  return text.empty() ? std::string() : "에러 메세지 : " + text;
+  return text.empty() ? std::string() : Say(Text::errorMessage, {text});
 }
 
 std::string ReasonText(platform::System& system, long code) {
   std::string reason = system.MessageText(static_cast<unsigned long>(code));
-  if (reason.empty()) reason = "오류 코드 " + std::to_string(code);
+  if (reason.empty()) reason = Say(Text::errorCode, {std::to_string(code)});
   // The system's text ends in a line break of its own.
   while (reason.ends_with('\n') || reason.ends_with('\r')) reason.pop_back();
   return reason;

@@ -1,5 +1,7 @@
 #include "report/report_log.h"
 
+#include "report/texts.h"
+
 void ReportLog::AppendReportLine(int level, std::string_view text) { AppendReportLine(level, text, {}); }
 
 void ReportLog::AppendReportLine(int level, std::string_view first, std::string_view second) {
@@ -34,7 +36,7 @@ void ReportLog::BeginReportSection(std::string_view title) {
 
 void ReportLog::EndReportSection() {
   AppendReportLine(0, "");
-  AppendReportLine(0, "검사 완료");
+  AppendReportLine(0, Say(Text::sectionEnd));
 }
 
 void ReportLog::Clear() {

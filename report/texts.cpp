@@ -12,10 +12,26 @@ struct TextRow {
 
 // In the order of the ids.
 constexpr TextRow kTexts[] = {
+    // The report's own lines.
+    {Text::sectionEnd, "검사 완료"},
+    {Text::errorMessage, "에러 메세지 : {1}"},
+    {Text::errorCode, "오류 코드 {1}"},
+
     // The check run's sections and the verdict.
 
     {Text::checkStart, "CALYRA Web 7.0 클라이언트 설치 검사를 시작합니다."},
     {Text::checkAllPassed, "모든 검사가 정상적으로 완료 되었습니다."},
+
+    {Text::resultServerTestFailed, "서버 테스트 실패"},
+    {Text::resultPassed, "정상"},
+    {Text::resultNotInstalled, "클라이언트 미설치 또는 파일 없음"},
+    {Text::resultProtocolHandlerBroken, "프로토콜 핸들러 등록 오류"},
+    {Text::resultUpdaterNotRegistered, "업데이트 컨트롤 등록 오류"},
+    {Text::resultInterfaceNotRegistered, "인터페이스 모듈 또는 공인인증서 플러그인 등록 오류"},
+    {Text::resultProtocolModuleNotRegistered, "프로토콜 모듈 등록 오류"},
+    {Text::resultTrayAgentNotRegistered, "트레이 에이전트 등록 오류"},
+    {Text::resultNetworkFiltered, "네트워크 장비의 헤더 필터링 또는 크기 제한"},
+    {Text::resultKillBitSet, "업데이트 컨트롤의 Kill bit 설정"},
 
     {Text::sysinfoSection, "하드웨어 정보 추출 검사"},
     {Text::sysinfoNetwork, "Network Info ============================"},
@@ -73,6 +89,22 @@ constexpr TextRow kTexts[] = {
     // As the users know it, without the full stop.
     {Text::componentFileNotLoadableReinstallNoStop,
      "{1} 파일을 찾을 수 없거나 로드할 수 없습니다. 클라이언트를 재설치하여 주십시오"},
+    {Text::componentHeader, "{1} 검사"},
+    {Text::componentMissing, "{1} 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오."},
+    // As the users know it, without the full stop.
+    {Text::componentMissingNoStop, "{1} 이 존재하지 않습니다. 클라이언트를 재설치하여 주십시오"},
+    {Text::updaterMissing, "{1} 파일이 시스템 폴더 내에 존재하지 않습니다. 클라이언트를 재설치하여 주십시오."},
+    // As the users know it: the name in lower case and two blanks after the first full stop.
+    {Text::uninstallerMissing, "uninst.exe 이 존재하지 않습니다.  클라이언트를 재설치하여 주십시오."},
+    {Text::componentRegistrationHeading, "레지스트리 등록 여부 검사"},
+    {Text::updaterRegistryHeading, "레지스트리 검사"},
+    {Text::componentNotRegistered, "{1} 이 등록이 되지 않았거나 키를 읽는 권한이 없습니다."},
+    {Text::updaterNotRegistered, "{1}가 등록이 되지 않았거나 키를 읽는 권한이 없습니다."},
+    {Text::componentDefaultValueMissing, "등록된 파일이 없습니다. {1}을 사용할 수 없습니다."},
+    {Text::updaterDefaultValueMissing, "등록된 파일이 없습니다. {1}를 사용할 수 없습니다."},
+    {Text::componentObjectCreated, "{1} 객체 생성 테스트 성공"},
+    {Text::componentObjectNotCreated, "{1} 객체 생성 테스트 실패 - 객체 생성에 실패하였습니다."},
+    {Text::updaterObjectNotCreated, "{1} 객체 생성 테스트 실패 - 객체 생성이 안됩니다."},
 
     {Text::serverSection, "CALYRA Web 7.0 클라이언트 기능 테스트"},
     {Text::serverSkipped, "Skip Ping test."},
@@ -209,6 +241,63 @@ constexpr TextRow kTexts[] = {
     {Text::repairTimedOut, "***** 제한 시간 {1}초가 지나 수리가 중단되었습니다."},
     {Text::runStuck, "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다."},
     {Text::registryBusyTooLong, "***** 다른 실행이 레지스트리를 바꾸고 있어 {1}초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다."},
+
+    // Without tabs or columns: a message box sets it in a proportional font and wraps long lines. {1} is
+    // the program's version; the exit statuses follow, one a line.
+    {Text::usage,
+     "MendrelDiag {1}\r\n"
+     "\r\n"
+     "사용법: MendrelDiag.exe [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초] "
+     "[/workfolder 폴더]]\r\n"
+     "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+     "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+     "\r\n"
+     "인자 없이 실행하면 검사 창을 엽니다.\r\n"
+     "\r\n"
+     "/check : 창 없이 검사를 진행하고 보고서를 파일로 저장합니다. "
+     "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다. 결과에 따라 현재 폴더에 레지스트리 파일을 만들고, "
+     "Kill bit 가 설정되어 있으면 백업 파일을 만든 뒤 그 키를 지웁니다.\r\n"
+     "/verifyonly : /check 에서 PC를 바꾸지 않고 검사만 합니다. 레지스트리 파일을 만들지 않고 Kill bit 키도 "
+     "지우지 않으며, /check 와 /repair 가 할 일을 보고서와 문서에 적습니다.\r\n"
+     "/cleanup regular|standard : 창과 확인 없이 일반사용자용(regular) 또는 표준사용자용(standard) "
+     "레지스트리 정리를 진행합니다. 정리 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
+     "/repair : 관리자 권한으로 검사를 진행하고, 레지스트리 파일로 고칠 수 있는 결과이면 그 내용을 "
+     "레지스트리에 직접 쓴 뒤 다시 검사합니다. 쓰기 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
+     "/out 파일 : 보고서 파일입니다. 지정하지 않으면 현재 폴더의 "
+     "MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 입니다.\r\n"
+     "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
+     "/timeout 초 : 검사나 정리의 제한 시간(1~86400초, 기본 600초)입니다. "
+     "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다.\r\n"
+     "/workfolder 폴더 : 관리자나 SYSTEM으로 실행하는 배포 도구의 작업 폴더입니다(예: %ProgramData%\\MendrelDiag). "
+     "링크이거나 다른 계정이 만들었거나 다른 계정도 쓸 수 있는 폴더는 옆으로 옮기고, SYSTEM과 Administrators만 쓸 수 "
+     "있는 폴더를 새로 만들어 현재 폴더로 삼습니다. 파일 이름만 준 /out, /json 과 레지스트리 파일, 백업 파일이 "
+     "그 안에 만들어집니다.\r\n"
+     "/verifyonly, /out, /json, /timeout, /workfolder 는 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
+     "/? : 이 도움말을 표시합니다.\r\n"
+     "\r\n"
+     "종료 코드 :\r\n"},
+    {Text::exitRepairFileNotWritten, "레지스트리 파일 생성 실패"},
+    {Text::exitReportNotWritten, "보고서 저장 실패"},
+    {Text::exitRowsNotRemoved, "정리하지 못한 레지스트리 키 있음"},
+    {Text::exitUndoFileNotWritten, "백업 파일 생성 실패로 레지스트리 정리나 수리를 하지 않음"},
+    {Text::exitRepairWriteFailed, "레지스트리 수리나 그 되돌리기 중 쓰지 못한 키나 값 있음"},
+    {Text::exitRegistryBusy, "다른 실행이 레지스트리를 바꾸고 있어 아무것도 하지 않음"},
+    {Text::exitRegistryAlreadyRight, "레지스트리 등록은 이미 올바름: 모듈을 만들 수 없어 클라이언트 재설치 필요"},
+    {Text::exitPerUserRegistration,
+     "사용자만의 등록이 컴퓨터 전체의 등록을 가려 수리하지 않음: 그 사용자로 /cleanup standard 필요"},
+    {Text::exitWorkFolderNotReady, "작업 폴더(/workfolder)를 안전하게 준비하지 못해 아무것도 하지 않음"},
+    {Text::exitElevationRequired, "관리자 권한이 없어 레지스트리를 수리하거나 작업 폴더를 준비하지 않음"},
+    {Text::exitRunBrokenOff, "예기치 않은 오류로 검사 중단"},
+    {Text::exitTimedOut, "제한 시간 초과로 검사나 정리 중단"},
+    {Text::exitBadArguments, "잘못된 인자"},
+
+    // The dialog.
+    {Text::unexpectedFailure,
+     "예기치 않은 오류로 작업을 마치지 못했습니다. 다시 시도하거나 프로그램을 다시 시작하세요.\r\n\r\n{1}"},
+    // The save dialog's file types.
+    {Text::saveTextFiles, "텍스트 파일 (*.txt)"},
+    {Text::saveJsonDocuments, "JSON 문서 (*.json)"},
+    {Text::saveAllFiles, "모든 파일 (*.*)"},
 };
 
 constexpr bool InIdOrder() {

@@ -9,11 +9,28 @@
 #include <string_view>
 
 enum class Text : std::uint16_t {
+  // The report's own lines (report/).
+  sectionEnd,
+  errorMessage,
+  errorCode,
+
   // The check run's sections and the verdict (checks/, sysinfo/, nettest/).
 
   // The run's start and end.
   checkStart,
   checkAllPassed,
+
+  // The check's results as people read them (checks/check_result.h).
+  resultServerTestFailed,
+  resultPassed,
+  resultNotInstalled,
+  resultProtocolHandlerBroken,
+  resultUpdaterNotRegistered,
+  resultInterfaceNotRegistered,
+  resultProtocolModuleNotRegistered,
+  resultTrayAgentNotRegistered,
+  resultNetworkFiltered,
+  resultKillBitSet,
 
   // The PC's identification (sysinfo/).
   sysinfoSection,
@@ -71,6 +88,22 @@ enum class Text : std::uint16_t {
   componentFileNotLoadable,
   componentFileNotLoadableReinstall,
   componentFileNotLoadableReinstallNoStop,
+  // The catalogue's rows (checks/component_catalogue.h): {1} is the row's file; the updater's own
+  // sentences differ from the others' in their wording.
+  componentHeader,
+  componentMissing,
+  componentMissingNoStop,
+  updaterMissing,
+  uninstallerMissing,
+  componentRegistrationHeading,
+  updaterRegistryHeading,
+  componentNotRegistered,
+  updaterNotRegistered,
+  componentDefaultValueMissing,
+  updaterDefaultValueMissing,
+  componentObjectCreated,
+  componentObjectNotCreated,
+  updaterObjectNotCreated,
 
   // The server tests (nettest/).
   serverSection,
@@ -186,6 +219,28 @@ enum class Text : std::uint16_t {
   repairTimedOut,
   runStuck,
   registryBusyTooLong,
+
+  // The usage text and the exit statuses' meanings in it, after the results' (session/).
+  usage,
+  exitRepairFileNotWritten,
+  exitReportNotWritten,
+  exitRowsNotRemoved,
+  exitUndoFileNotWritten,
+  exitRepairWriteFailed,
+  exitRegistryBusy,
+  exitRegistryAlreadyRight,
+  exitPerUserRegistration,
+  exitWorkFolderNotReady,
+  exitElevationRequired,
+  exitRunBrokenOff,
+  exitTimedOut,
+  exitBadArguments,
+
+  // The dialog (shell/).
+  unexpectedFailure,
+  saveTextFiles,
+  saveJsonDocuments,
+  saveAllFiles,
 
   count,  // not a text
 };

@@ -1,14 +1,13 @@
 #pragma once
 // The exit statuses of a run without the dialog: the one table that the command line, its usage text
 // and the README's table come from, and each command's outcome mapped onto it.
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "checks/check_record.h"
 #include "checks/check_result.h"
 #include "repair/cleanup_lists.h"
 #include "repair/repair_run.h"
+#include "report/texts.h"
 
 // The exit statuses besides the check's result codes (-1 to 8). Scripts rely on every number;
 // those the program chose itself follow the result codes, the others are the system's own codes
@@ -35,7 +34,7 @@ constexpr int StatusOf(ExitStatus status) { return static_cast<int>(status); }
 
 struct ExitStatusInfo {
   int status;
-  std::string_view meaning;  // for the usage text
+  Text meaning;  // for the usage text
 };
 
 // Every exit status of a run without the dialog, result codes first.

@@ -34,42 +34,10 @@ std::optional<unsigned> SecondsOf(const std::string& text) {
 
 }  // namespace
 
-// Without tabs or columns: a message box sets it in a proportional font and wraps long lines.
 std::string UsageText() {
-  std::string text =
-      "MendrelDiag " DIAG_VERSION "\r\n"
-      "\r\n"
-      "사용법: MendrelDiag.exe [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초] "
-      "[/workfolder 폴더]]\r\n"
-      "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
-      "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
-      "\r\n"
-      "인자 없이 실행하면 검사 창을 엽니다.\r\n"
-      "\r\n"
-      "/check : 창 없이 검사를 진행하고 보고서를 파일로 저장합니다. "
-      "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다. 결과에 따라 현재 폴더에 레지스트리 파일을 만들고, "
-      "Kill bit 가 설정되어 있으면 백업 파일을 만든 뒤 그 키를 지웁니다.\r\n"
-      "/verifyonly : /check 에서 PC를 바꾸지 않고 검사만 합니다. 레지스트리 파일을 만들지 않고 Kill bit 키도 "
-      "지우지 않으며, /check 와 /repair 가 할 일을 보고서와 문서에 적습니다.\r\n"
-      "/cleanup regular|standard : 창과 확인 없이 일반사용자용(regular) 또는 표준사용자용(standard) "
-      "레지스트리 정리를 진행합니다. 정리 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
-      "/repair : 관리자 권한으로 검사를 진행하고, 레지스트리 파일로 고칠 수 있는 결과이면 그 내용을 "
-      "레지스트리에 직접 쓴 뒤 다시 검사합니다. 쓰기 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
-      "/out 파일 : 보고서 파일입니다. 지정하지 않으면 현재 폴더의 "
-      "MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 입니다.\r\n"
-      "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
-      "/timeout 초 : 검사나 정리의 제한 시간(1~86400초, 기본 600초)입니다. "
-      "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다.\r\n"
-      "/workfolder 폴더 : 관리자나 SYSTEM으로 실행하는 배포 도구의 작업 폴더입니다(예: %ProgramData%\\MendrelDiag). "
-      "링크이거나 다른 계정이 만들었거나 다른 계정도 쓸 수 있는 폴더는 옆으로 옮기고, SYSTEM과 Administrators만 쓸 수 "
-      "있는 폴더를 새로 만들어 현재 폴더로 삼습니다. 파일 이름만 준 /out, /json 과 레지스트리 파일, 백업 파일이 "
-      "그 안에 만들어집니다.\r\n"
-      "/verifyonly, /out, /json, /timeout, /workfolder 는 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
-      "/? : 이 도움말을 표시합니다.\r\n"
-      "\r\n"
-      "종료 코드 :\r\n";
+  std::string text = Say(Text::usage, {DIAG_VERSION});
   for (const ExitStatusInfo& status : ExitStatuses()) {
-    text.append(std::to_string(status.status)).append(" : ").append(status.meaning).append("\r\n");
+    text.append(std::to_string(status.status)).append(" : ").append(Say(status.meaning)).append("\r\n");
   }
   return text;
 }

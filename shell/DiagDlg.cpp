@@ -9,6 +9,7 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide_text.h"
 #include "repair/registry_repair.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -172,8 +173,15 @@ std::optional<SaveChoice> CDiagDlg::ChooseSaveFile(const std::string& suggestedN
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = GetHwnd();
-  // In the order of SaveChoice::fileType.
-  dialog.lpstrFilter = L"텍스트 파일 (*.txt)\0*.txt\0JSON 문서 (*.json)\0*.json\0모든 파일 (*.*)\0*.*\0";
+  // In the order of SaveChoice::fileType: each type's name and pattern, each ended by a NUL, and one more NUL at
+  // the end, which c_str() adds.
+  const std::pair<Text, const wchar_t*> types[] = {
+      {Text::saveTextFiles, L"*.txt"}, {Text::saveJsonDocuments, L"*.json"}, {Text::saveAllFiles, L"*.*"}};
+  std::wstring filter;
+  for (const auto& [name, pattern] : types) {
+    filter.append(platform::win32::Wide(Say(name))).append(1, L'\0').append(pattern).append(1, L'\0');
+  }
+  dialog.lpstrFilter = filter.c_str();
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();

@@ -7,6 +7,7 @@
 
 #include "platform/win32/module_path.h"
 #include "platform/win32/wide_text.h"
+#include "report/texts.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ void CenterWindow(HWND hWnd) {
 }
 
 void ShowUnexpectedFailure(HWND hWnd, const char* reason) {
-  ShowMessageBox(hWnd,
-                 std::string("예기치 않은 오류로 작업을 마치지 못했습니다. 다시 시도하거나 프로그램을 다시 시작하세요.\r\n\r\n") +
-                     reason,
-                 MB_OK | MB_ICONSTOP);
+  ShowMessageBox(hWnd, Say(Text::unexpectedFailure, {reason}), MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "repair/registry_repair.h"
 #include "repair/repair_files.h"
 #include "report/report_file.h"
+#include "report/texts.h"
 #include "session/run_summary.h"
 
 namespace {
@@ -1219,7 +1220,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
   const std::string usage = UsageText();
   for (const ExitStatusInfo& status : ExitStatuses()) {
     EXPECT_TRUE(seen.insert(status.status).second) << status.status;
-    EXPECT_NE(usage.find("\r\n" + std::to_string(status.status) + " : " + std::string(status.meaning) + "\r\n"),
+    EXPECT_NE(usage.find("\r\n" + std::to_string(status.status) + " : " + Say(status.meaning) + "\r\n"),
               std::string::npos)
         << status.status;
   }
