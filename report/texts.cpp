@@ -266,8 +266,9 @@ constexpr TextRow kTexts[] = {
      "/out 파일 : 보고서 파일입니다. 지정하지 않으면 현재 폴더의 "
      "MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 입니다.\r\n"
      "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
-     "/timeout 초 : 검사나 정리의 제한 시간(1~86400초, 기본 600초)입니다. "
-     "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다.\r\n"
+     "/timeout 초 : 검사, 수리, 정리의 제한 시간(1~86400초, 기본 600초)입니다. 검사와 수리는 "
+     "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다. 정리는 다른 실행이 레지스트리를 바꾸는 동안에만 "
+     "이 시간까지 기다리고, 시작한 뒤에는 끝까지 진행합니다.\r\n"
      "/workfolder 폴더 : 관리자나 SYSTEM으로 실행하는 배포 도구의 작업 폴더입니다(예: %ProgramData%\\MendrelDiag). "
      "링크이거나 다른 계정이 만들었거나 다른 계정도 쓸 수 있는 폴더는 옆으로 옮기고, SYSTEM과 Administrators만 쓸 수 "
      "있는 폴더를 새로 만들어 현재 폴더로 삼습니다. 파일 이름만 준 /out, /json 과 레지스트리 파일, 백업 파일이 "
@@ -288,7 +289,7 @@ constexpr TextRow kTexts[] = {
     {Text::exitWorkFolderNotReady, "작업 폴더(/workfolder)를 안전하게 준비하지 못해 아무것도 하지 않음"},
     {Text::exitElevationRequired, "관리자 권한이 없어 레지스트리를 수리하거나 작업 폴더를 준비하지 않음"},
     {Text::exitRunBrokenOff, "예기치 않은 오류로 검사 중단"},
-    {Text::exitTimedOut, "제한 시간 초과로 검사나 정리 중단"},
+    {Text::exitTimedOut, "제한 시간 초과로 검사나 수리 중단(정리는 시작하면 끝까지 진행)"},
     {Text::exitBadArguments, "잘못된 인자"},
 
     // The dialog.

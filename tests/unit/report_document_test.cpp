@@ -11,6 +11,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#ifdef DIAG_CHECK_DOCUMENT
+#include <unistd.h>
+#endif
 
 #include "session/unattended_check.h"
 #include "client_fixture.h"
@@ -46,7 +49,9 @@ void ExpectValidBySchema(const std::string& bytes) {
 #ifdef DIAG_CHECK_DOCUMENT
   std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(name.begin(), name.end(), '/', '-');  // a case of a table
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("report-document-" + name + ".json");
+  // Named for this process too: builds of other checkouts may run the same test at the same time.
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("report-document-" + std::to_string(::getpid()) + "-" + name + ".json");
   std::ofstream(path, std::ios::binary) << bytes;
   const std::string command = std::string(DIAG_CHECK_DOCUMENT) + " validate " + path.string();
   EXPECT_EQ(std::system(command.c_str()), 0) << bytes;
