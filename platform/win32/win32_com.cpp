@@ -339,6 +339,7 @@ bool Win32ComRuntime::Initialize() { return SUCCEEDED(EnterApartment()); }
 
 void Win32ComRuntime::Uninitialize() {
   m_child.reset();
+  m_replaced.clear();
   CoUninitialize();
 }
 
@@ -357,7 +358,7 @@ ObjectCreation Win32ComRuntime::CreateAndRelease(const std::string& classId, uns
       return *creation;
     }
     if (m_child->HasCreated() && !afterPrevious) afterPrevious = m_child->Aftermath();
-    m_child.reset();
+    m_replaced.push_back(std::move(m_child));
   }
   // No child to serve it (no memory, a policy against it): the creation runs here, as it would
   // without one, rather than blame the client for it.

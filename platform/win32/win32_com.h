@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/com.h"
 
@@ -23,6 +24,11 @@ public:
 private:
   class Child;
   std::unique_ptr<Child> m_child;
+  // Children that gave way to a fresh one without fault of the class they were asked for. Their jobs
+  // stay until the apartment ends: a local server that such a child was starting for that class
+  // registers it all the same, and ending it then would leave its registration behind for the fresh
+  // child to fail on.
+  std::vector<std::unique_ptr<Child>> m_replaced;
 };
 
 // The child's side, for this program started with kCreateObjectsArgument and its pipe's handle:
