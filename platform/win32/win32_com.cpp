@@ -318,8 +318,8 @@ std::unique_ptr<Win32ComRuntime::Child> Win32ComRuntime::Child::Start() {
   if (!started) return nullptr;
   child->m_process.reset(process.hProcess);
   const unique_kernel_handle thread(process.hThread);
-  // No breakaway: what a module starts stays in the job and ends with the child, so that nothing of
-  // it holds this program's output open. Where the job cannot be had (Windows 7 under another
+  // No breakaway: what a module starts stays in the job and ends with the child (one that gave way to
+  // a fresh child: with the apartment), so that nothing of it holds this program's output open. Where the job cannot be had (Windows 7 under another
   // program's job), the creations still run, and their result says that they ran unconfined.
   child->m_job.reset(CreateJobObjectW(nullptr, nullptr));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
