@@ -164,14 +164,13 @@ int UnattendedRun::RunCommand(std::string* notice, std::string* failure) {
 
 std::string UnattendedRun::SummaryLine() const {
   if (m_stuck) {
+    // Only a check or a repair waits in a call that may never return: a clean-up runs to its end.
     // ::RunCommand: the enumeration, not this class's member function of that name.
     using Command = ::RunCommand;
-    const Command command = m_command.mode == CommandLine::Mode::cleanup  ? Command::cleanup
-                            : m_command.mode == CommandLine::Mode::repair ? Command::repair
-                            : m_command.verifyOnly                        ? Command::verifyOnly
-                                                                          : Command::check;
-    return StuckRunSummaryLine(command == Command::cleanup ? "cleanup" : "check", RunCommandName(command),
-                               m_ports.system.ComputerName());
+    const Command command = m_command.mode == CommandLine::Mode::repair ? Command::repair
+                            : m_command.verifyOnly                      ? Command::verifyOnly
+                                                                        : Command::check;
+    return StuckRunSummaryLine("check", RunCommandName(command), m_ports.system.ComputerName());
   }
   return RunSummaryLine(m_session.DocumentBytes(m_status), m_documentPath);
 }
