@@ -55,7 +55,7 @@ TEST(DiagDlg, StartsWithFocusInHostFieldAndItsEntriesLastInSystemMenu) {
         {IDM_ABOUTBOX, "MendrelDiag 정보(&A)..."},
         {IDM_SAVE_REPORT, "보고서 저장(&S)..."},
         {IDM_COPY_REPORT, "보고서 복사(&C)"},
-        {IDM_REPAIR, "레지스트리 수리(&R)"},
+        {IDM_REPAIR, "레지스트리 수리(&P)"},
     };
     const HMENU menu = GetSystemMenu(window, FALSE);
     const int first = GetMenuItemCount(menu) - static_cast<int>(std::size(entries));
