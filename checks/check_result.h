@@ -19,7 +19,7 @@ enum class CheckResult : int {
   networkFiltered = 7,  // headers filtered or request size limited on the way to the host
   killBitSet = 8,
   // A new result takes the next free number from 100 on: 100 to 199 are kept for results, while 9
-  // to 99 and Windows' codes are the program's own exit statuses (README, "Exit statuses").
+  // to 99 and Windows' codes are the program's own exit statuses (docs/fleet.md, "Exit statuses").
 };
 
 struct CheckResultInfo {

@@ -6,8 +6,8 @@
   working folder %ProgramData%\MendrelDiag, which the program makes safe itself (/workfolder): its
   report and document are check.txt and check.json there. The program's summary line becomes this
   script's one line of output; the script ends with 0 when the PC passes, else with 1, which makes
-  Intune run remediate.ps1. Every decision is the program's: README.md, "Exit statuses" and
-  "Fleet-wide: running from the engines help desks use".
+  Intune run remediate.ps1. Every decision is the program's: README.txt beside this script, "Exit
+  statuses" (docs/fleet.md in the sources).
 
   -Exe is the console companion MendrelDiag.com, deployed beside MendrelDiag.exe in a folder that
   standard users cannot write to (for example C:\Program Files (x86)\MendrelDiag): write its full

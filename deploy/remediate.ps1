@@ -6,7 +6,7 @@
   document are repair.txt and repair.json there, beside the undo files of its repairs
   (MendrelDiag-undo-repair-*.reg). The program's summary line becomes this script's one line of
   output, and the script ends with the program's exit status. Every decision is the program's:
-  README.md, "Exit statuses" and "Fleet-wide: running from the engines help desks use".
+  README.txt beside this script, "Exit statuses" (docs/fleet.md in the sources).
 
   -Exe and -Thumbprint as in detect.ps1. When the script cannot run the program, its one line is
   {"tool":"MendrelDiag","scriptError":"..."} and it ends with 1. Windows PowerShell 5.1.

@@ -1,6 +1,6 @@
 #pragma once
 // The exit statuses of a run without the dialog: the one table that the command line, its usage text
-// and the README's table come from, and each command's outcome mapped onto it.
+// and docs/fleet.md's table come from, and each command's outcome mapped onto it.
 #include <vector>
 
 #include "checks/check_record.h"

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checks/client_identity.h"
@@ -1232,21 +1233,26 @@ TEST(UsageTest, BeginsWithTheProgramsVersion) {
   EXPECT_TRUE(UsageText().starts_with("MendrelDiag " DIAG_VERSION "\r\n\r\n사용법: ")) << UsageText();
 }
 
-#ifdef DIAG_README
-// The README's table is what scripts are written against: the same statuses, none missing.
-TEST(ExitStatusTest, TheReadmeTableListsTheSameStatuses) {
-  std::ifstream readme(DIAG_README);
-  ASSERT_TRUE(readme) << DIAG_README;
-  std::set<int> documented;
-  bool inTable = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (line.starts_with("| exit status")) inTable = true;
-    else if (inTable && !line.starts_with("|")) break;
-    else if (inTable && line.starts_with("| `")) documented.insert(std::stoi(line.substr(3)));
-  }
+#ifdef DIAG_DOCS
+// The documented tables are what scripts and help desks go by: the same statuses, none missing, in
+// the administrators' page and in the help desk's guide.
+TEST(ExitStatusTest, TheDocumentedTablesListTheSameStatuses) {
   std::set<int> statuses;
   for (const ExitStatusInfo& status : ExitStatuses()) statuses.insert(status.status);
-  EXPECT_EQ(documented, statuses);
+  const std::pair<const char*, const char*> tables[] = {{"/fleet.md", "| exit status"},
+                                                         {"/help-desk.ko.md", "| 종료 코드"}};
+  for (const auto& [page, header] : tables) {
+    std::ifstream doc(std::string(DIAG_DOCS) + page);
+    ASSERT_TRUE(doc) << page;
+    std::set<int> documented;
+    bool inTable = false;
+    for (std::string line; std::getline(doc, line);) {
+      if (line.starts_with(header)) inTable = true;
+      else if (inTable && !line.starts_with("|")) break;
+      else if (inTable && line.starts_with("| `")) documented.insert(std::stoi(line.substr(3)));
+    }
+    EXPECT_EQ(documented, statuses) << page;
+  }
 }
 #endif
 
