@@ -459,6 +459,7 @@ public:
   void WaitIdle();
   void About();
   void Choose(const std::wstring& id);
+  void OpenSysMenu();
   void SaveAs(const std::wstring& path);
   void CheckFile(const std::wstring& path);
   void EndWindow(const std::wstring& className);
@@ -670,6 +671,12 @@ void Driver::About() {
 
 void Driver::Choose(const std::wstring& id) {
   PostMessageW(Dialog(), WM_SYSCOMMAND, static_cast<WPARAM>(ParseNumber(id)), 0);
+  WaitIdle();
+}
+
+// As Alt+Space opens it: the menu drops down and stays open, for a picture, until the dialog ends.
+void Driver::OpenSysMenu() {
+  PostMessageW(Dialog(), WM_SYSCOMMAND, SC_KEYMENU, L' ');
   WaitIdle();
 }
 
@@ -908,6 +915,8 @@ const Command kCommands[] = {
      &Driver::WaitIdle},
     {L"about", nullptr, "open the About box from the system menu, print it, close it", nullptr, &Driver::About},
     {L"choose", "ID", "choose the system menu's command ID, then wait-idle", &Driver::Choose, nullptr},
+    {L"open-sysmenu", nullptr, "open the system menu as Alt+Space does and leave it open, then wait-idle", nullptr,
+     &Driver::OpenSysMenu},
     {L"save-as", "PATH",
      "print the file name the open Save As dialog proposes, save as PATH (Yes when\nit asks to replace a file), "
      "then wait-idle",
