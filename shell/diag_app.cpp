@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/DiagDlg.h"
@@ -118,6 +119,8 @@ public:
         m_console.Write(text);
         break;
       case Channel::messageBox:
+        // Lines for a stream end in a line break; a box's last line would show it as an empty one.
+        while (text.ends_with("\r\n")) text.remove_suffix(2);
         ShowMessageBox(nullptr, std::string(text), MB_OK | icon);
         break;
       case Channel::none:
