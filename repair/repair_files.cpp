@@ -191,9 +191,9 @@ bool RepairNeedsElevation(platform::System& system) {
                              [&](const RepairFile& repair) { return NeedsElevation(repair.target, system); });
 }
 
-FileWrite WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
-                          const CheckRecord& record) {
-  FileWrite write{std::string(RepairFileName(repair.code))};
+FileWrite WriteRepairFile(const RepairFile& repair, const std::string& folder, platform::FileSystem& files,
+                          platform::System& system, const CheckRecord& record) {
+  FileWrite write{PathIn(folder, RepairFileName(repair.code))};
   std::unique_ptr<platform::OutputFile> file;
   if (write.code = files.CreateOutputFile(write.path, &file); write.code != 0) return write;
 

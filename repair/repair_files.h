@@ -1,5 +1,5 @@
 #pragma once
-// The .reg repair files that the verdict writes into the current folder for a broken registration,
+// The .reg repair files that the verdict writes into the run's folder for a broken registration,
 // one table row per file. WriteRepairFile creates or empties its file and writes it whole, or tells
 // why not. The paths and folders it inserts come from the registry and are escaped so that they
 // stay inside their quoted value.
@@ -83,8 +83,8 @@ inline constexpr std::string_view kClassesRootName = "HKEY_CLASSES_ROOT";
 // the one source of the file and of the repair that applies itself.
 std::vector<RepairKey> RepairEntries(const RepairFile& repair, platform::System& system, const CheckRecord& record);
 
-// The file by its bare name in the current folder.
-FileWrite WriteRepairFile(const RepairFile& repair, platform::FileSystem& files, platform::System& system,
-                          const CheckRecord& record);
+// The file by its bare name in folder (empty: the current folder).
+FileWrite WriteRepairFile(const RepairFile& repair, const std::string& folder, platform::FileSystem& files,
+                          platform::System& system, const CheckRecord& record);
 // Why a repair file was not written, as the dialog's stop box says it: the framework's file-error text.
 std::string RepairFileFailureText(const FileWrite& write);

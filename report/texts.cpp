@@ -242,29 +242,54 @@ constexpr TextRow kTexts[] = {
     {Text::runStuck, "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다."},
     {Text::registryBusyTooLong, "***** 다른 실행이 레지스트리를 바꾸고 있어 {1}초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다."},
 
-    // Without tabs or columns: a message box sets it in a proportional font and wraps long lines. {1} is
-    // the program's version; the exit statuses follow, one a line.
+    {Text::filesInDocuments, "현재 폴더 {1}에는 파일을 둘 수 없어 사용자의 문서 폴더에 만듭니다 : {2}"},
+
+    // The first line names the argument and what is wrong with it; the second says where the usage is.
+    {Text::argUnknownCommand, "알 수 없는 명령: {1}"},
+    {Text::argUnknownOption, "알 수 없는 옵션: {1}"},
+    {Text::argUnexpected, "알 수 없는 인자: {1}"},
+    {Text::argMissingValue, "{1} 뒤에 값이 없습니다"},
+    {Text::argEmptyValue, "{1} 값이 비어 있습니다"},
+    {Text::argGivenTwice, "{1} 옵션을 두 번 지정했습니다"},
+    {Text::argTimeoutRange, "/timeout 값은 1~{1}초입니다: {2}"},
+    {Text::argVerifyOnlyOutsideCheck, "/verifyonly 는 /check 에만 쓸 수 있습니다"},
+    {Text::argUnknownCleanupKind, "알 수 없는 정리 종류: {1} (regular 또는 standard)"},
+    {Text::argSeeUsage, "사용법: MendrelDiag /?"},
+    {Text::runEndedWith, "종료 코드 {1} : {2}"},
+    {Text::runReportFile, "보고서 : {1}"},
+    {Text::runDocumentFile, "JSON 문서 : {1}"},
+
+    {Text::programVersion, "MendrelDiag {1}"},
+    // Without tabs or columns: a message box sets it in a proportional font and wraps long lines. The
+    // program's version goes before it; the exit statuses follow, one a line.
     {Text::usage,
-     "MendrelDiag {1}\r\n"
+     "사용법: MendrelDiag [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]]\r\n"
+     "        MendrelDiag /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+     "        MendrelDiag /repair [호스트] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+     "        MendrelDiag /version\r\n"
      "\r\n"
-     "사용법: MendrelDiag.exe [/check [호스트] [/verifyonly] [/out 파일] [/json 파일] [/timeout 초] "
-     "[/workfolder 폴더]]\r\n"
-     "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
-     "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+     "인자 없이 실행하면 검사 창을 엽니다. 명령 프롬프트에서는 MendrelDiag.exe 옆의 MendrelDiag.com 이 실행이 끝날 "
+     "때까지 기다렸다가 결과와 종료 코드(%ERRORLEVEL%)를 알려 줍니다.\r\n"
      "\r\n"
-     "인자 없이 실행하면 검사 창을 엽니다.\r\n"
+     "예:\r\n"
+     "  MendrelDiag /check server.example.com\r\n"
+     "  MendrelDiag /check /verifyonly /json 검사.json\r\n"
+     "  MendrelDiag /cleanup standard\r\n"
+     "  MendrelDiag /repair server.example.com (관리자 권한의 명령 프롬프트에서)\r\n"
      "\r\n"
      "/check : 창 없이 검사를 진행하고 보고서를 파일로 저장합니다. "
-     "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다. 결과에 따라 현재 폴더에 레지스트리 파일을 만들고, "
+     "호스트를 지정하지 않으면 서버 테스트를 건너뜁니다. 결과에 따라 레지스트리 파일을 만들고, "
      "Kill bit 가 설정되어 있으면 백업 파일을 만든 뒤 그 키를 지웁니다.\r\n"
      "/verifyonly : /check 에서 PC를 바꾸지 않고 검사만 합니다. 레지스트리 파일을 만들지 않고 Kill bit 키도 "
      "지우지 않으며, /check 와 /repair 가 할 일을 보고서와 문서에 적습니다.\r\n"
-     "/cleanup regular|standard : 창과 확인 없이 일반사용자용(regular) 또는 표준사용자용(standard) "
-     "레지스트리 정리를 진행합니다. 정리 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
-     "/repair : 관리자 권한으로 검사를 진행하고, 레지스트리 파일로 고칠 수 있는 결과이면 그 내용을 "
-     "레지스트리에 직접 쓴 뒤 다시 검사합니다. 쓰기 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
-     "/out 파일 : 보고서 파일입니다. 지정하지 않으면 현재 폴더의 "
-     "MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 입니다.\r\n"
+     "/cleanup regular|standard : 창과 확인 없이 레지스트리 정리를 진행합니다. regular 는 모든 사용자용 "
+     "설치(HKEY_LOCAL_MACHINE), standard 는 이 사용자용 설치(HKEY_CURRENT_USER)를 정리합니다. 정리 전 레지스트리 "
+     "백업 파일을 보고서 파일과 같은 폴더에 만듭니다.\r\n"
+     "/repair : 검사를 진행하고, 레지스트리 파일로 고칠 수 있는 결과이면 그 내용을 레지스트리에 직접 쓴 뒤 다시 "
+     "검사합니다. 쓰기 전 레지스트리 백업 파일을 보고서 파일과 같은 폴더에 만듭니다. 관리자 권한의 명령 "
+     "프롬프트에서 실행해야 합니다: 스스로 권한을 요청하지 않으며, 관리자 권한이 없으면 아무것도 바꾸지 않고 "
+     "740 으로 끝납니다.\r\n"
+     "/out 파일 : 보고서 파일입니다.\r\n"
      "/json 파일 : 같은 검사나 정리의 JSON 문서입니다. /out 없이 지정하면 보고서 대신 이 문서만 저장합니다.\r\n"
      "/timeout 초 : 검사, 수리, 정리의 제한 시간(1~86400초, 기본 600초)입니다. 검사와 수리는 "
      "시간이 지나면 그때까지의 보고서와 문서를 저장하고 끝냅니다. 정리는 다른 실행이 레지스트리를 바꾸는 동안에만 "
@@ -274,7 +299,13 @@ constexpr TextRow kTexts[] = {
      "있는 폴더를 새로 만들어 현재 폴더로 삼습니다. 파일 이름만 준 /out, /json 과 레지스트리 파일, 백업 파일이 "
      "그 안에 만들어집니다.\r\n"
      "/verifyonly, /out, /json, /timeout, /workfolder 는 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
+     "/version : 프로그램의 버전을 표시합니다.\r\n"
      "/? : 이 도움말을 표시합니다.\r\n"
+     "\r\n"
+     "파일은 현재 폴더에 만듭니다: /out 없이 저장하는 보고서 MendrelDiag-<컴퓨터 이름>-<날짜-시각>.txt 와 "
+     "레지스트리 파일, 그 옆의 백업 파일입니다. 현재 폴더가 시스템 폴더이거나 쓸 수 없는 폴더이면(예: 표준 "
+     "사용자가 Program Files 안에서 실행할 때) 사용자의 문서 폴더에 만들고, 보고서에 그 경로를 적습니다. 지정한 "
+     "/out 에 쓸 수 없으면 실패입니다.\r\n"
      "\r\n"
      "종료 코드 :\r\n"},
     {Text::exitRepairFileNotWritten, "레지스트리 파일 생성 실패"},

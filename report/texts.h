@@ -219,8 +219,27 @@ enum class Text : std::uint16_t {
   repairTimedOut,
   runStuck,
   registryBusyTooLong,
+  filesInDocuments,
 
-  // The usage text and the exit statuses' meanings in it, after the results' (session/).
+  // What a run without the dialog tells its caller: why the arguments are not taken, and how a run
+  // at a console ended (session/).
+  argUnknownCommand,
+  argUnknownOption,
+  argUnexpected,
+  argMissingValue,
+  argEmptyValue,
+  argGivenTwice,
+  argTimeoutRange,
+  argVerifyOnlyOutsideCheck,
+  argUnknownCleanupKind,
+  argSeeUsage,
+  runEndedWith,
+  runReportFile,
+  runDocumentFile,
+
+  // The program's name and version, the usage text and the exit statuses' meanings in it, after the
+  // results' (session/).
+  programVersion,
   usage,
   exitRepairFileNotWritten,
   exitReportNotWritten,

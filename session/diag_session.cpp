@@ -1,5 +1,6 @@
 #include "session/diag_session.h"
 
+#include <memory>
 #include <string_view>
 
 #include "checks/check_sequence.h"
@@ -35,6 +36,16 @@ public:
 private:
   Function m_function;
 };
+
+// Whether this user may create files in folder: a file made there and removed at once.
+bool CanCreateFilesIn(platform::FileSystem& files, const std::string& folder) {
+  std::string probe;
+  std::unique_ptr<platform::OutputFile> file;
+  if (files.CreateTempFile(folder, &probe, &file) != 0) return false;
+  file.reset();
+  files.Delete(probe);
+  return true;
+}
 
 }  // namespace
 
@@ -107,8 +118,10 @@ RepairRun DiagSession::RunRepair(const std::string& undoFolder) {
 bool DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder) {
   const Verdict verdict = VerdictFor(result);
   std::vector<ActionRecord>& actions = m_run.check.actions;
+  std::string movedRepairFile;  // the line that says the repair file went to the documents folder
   if (!verdict.repairFile.empty()) {
-    const FileWrite write = WriteRepairFile(*RepairFileFor(result), m_ports.files, m_ports.system, m_run.check);
+    const FileWrite write =
+        WriteRepairFile(*RepairFileFor(result), DefaultFilesFolder(), m_ports.files, m_ports.system, m_run.check);
     actions.push_back(ActionRecord::Ended(ActionRecord::Kind::writeRepairFile,
                                           m_ports.files.FullPath(write.path).value_or(write.path), write.code));
     if (!write.Written()) {
@@ -116,8 +129,10 @@ bool DiagSession::ShowVerdict(CheckResult result, const std::string& undoFolder)
       m_view.ShowError(m_repairFileFailure);
       return false;
     }
+    movedRepairFile = FileInDocumentsLine(actions.back().target);
   }
   for (const std::string& line : verdict.advice) Advise(0, line);
+  if (!movedRepairFile.empty()) Advise(0, movedRepairFile);
   if (verdict.removesKillBitKeys) {
     KillBitRemoval removal = RemoveKillBitKeys(m_ports, undoFolder);
     for (const ReportLine& line : removal.lines) Advise(line.level, line.text);
@@ -200,12 +215,22 @@ std::string DiagSession::StandardReportName() {
   return ReportFileName(m_ports.system.ComputerName(), m_ports.system.Now());
 }
 
-std::string DiagSession::StandardReportPathWithUndo() {
-  const std::string name = StandardReportName();
+std::string DiagSession::StandardReportPath() { return PathIn(DefaultFilesFolder(), StandardReportName()); }
+
+std::string DiagSession::DefaultFilesFolder() {
   const std::string documents = UserFilesFolder();
-  const std::optional<std::string> path = m_ports.files.FullPath(name);
-  if (documents.empty() || !path || !platform::IsSystemFolder(m_ports.system, FolderOf(*path))) return name;
-  return PathIn(documents, name);
+  const std::optional<std::string> path = m_ports.files.FullPath(StandardReportName());
+  if (documents.empty() || !path) return {};
+  const std::string current = FolderOf(*path);
+  if (!platform::IsSystemFolder(m_ports.system, current) && CanCreateFilesIn(m_ports.files, current)) return {};
+  return documents;
+}
+
+std::string DiagSession::FileInDocumentsLine(const std::string& path) {
+  const std::string documents = UserFilesFolder();
+  if (documents.empty() || FolderOf(path) != PathIn(documents, "")) return {};
+  const std::optional<std::string> current = m_ports.files.FullPath(StandardReportName());
+  return Say(Text::filesInDocuments, {current ? FolderOf(*current) : std::string(), path});
 }
 
 FileWrite DiagSession::SaveReportTo(const std::string& path) {

@@ -76,11 +76,18 @@ public:
   RepairRun RunRepairBeside(const std::string& reportPath) { return RunRepair(FolderBeside(reportPath)); }
   // MendrelDiag-<computer name>-<yyyyMMdd-HHmmss>.txt, for this moment.
   std::string StandardReportName();
-  // The standard name in the folder where a clean-up or repair without the dialog writes its report and undo
-  // file when no file is named: the current folder, unless that is the system folder (where an
-  // elevated prompt or a job run as SYSTEM starts, and whose files a 32-bit program would name where
-  // they are not): then the user's documents folder.
-  std::string StandardReportPathWithUndo();
+  // The standard name in DefaultFilesFolder: where a run without the dialog writes its report (and an
+  // undo file beside it) when no file is named.
+  std::string StandardReportPath();
+  // Where the files go that no option names (the repair file; without /out, the report and its undo
+  // file): the current folder (empty), unless it is the system folder (where an elevated prompt or a
+  // job run as SYSTEM starts, and whose files a 32-bit program would name where they are not) or this
+  // user may not create files in it (a standard user in the program's folder under Program Files):
+  // then the user's documents folder.
+  std::string DefaultFilesFolder();
+  // The report's line that names a file which went to the documents folder instead of the current
+  // one; empty when path is in the current folder.
+  std::string FileInDocumentsLine(const std::string& path);
   // Writes the report to path.
   FileWrite SaveReportTo(const std::string& path);
   // Writes the JSON document of what filled the report, a check run or a clean-up, to path, with the

@@ -1,6 +1,7 @@
 #include "session/exit_status.h"
 
 #include <stdexcept>
+#include <string>
 
 std::vector<ExitStatusInfo> ExitStatuses() {
   std::vector<ExitStatusInfo> statuses;
@@ -21,6 +22,13 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                       {StatusOf(ExitStatus::badArguments), Text::exitBadArguments},
                                   });
   return statuses;
+}
+
+Text MeaningOf(int status) {
+  for (const ExitStatusInfo& info : ExitStatuses()) {
+    if (info.status == status) return info.meaning;
+  }
+  throw std::logic_error("exit status without a meaning: " + std::to_string(status));
 }
 
 bool OutranksFileFailure(int status) {

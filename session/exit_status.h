@@ -39,6 +39,8 @@ struct ExitStatusInfo {
 
 // Every exit status of a run without the dialog, result codes first.
 std::vector<ExitStatusInfo> ExitStatuses();
+// The meaning of one of them.
+Text MeaningOf(int status);
 
 // Whether a script must hear this status even when the report or the document could not be
 // written: it tells that the registry changed less than asked, which matters more than where the

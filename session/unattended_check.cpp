@@ -20,7 +20,35 @@ CommandLine OfMode(CommandLine::Mode mode) {
   return command;
 }
 
-constexpr std::string_view kOptions[] = {"/out", "/json", "/timeout", "/workfolder"};
+// What follows a command's name before its options.
+enum class Operand { none, host, cleanupKind };
+
+struct CommandName {
+  std::string_view name;
+  CommandLine::Mode mode;
+  Operand operand;
+  bool takesOptions;
+};
+
+constexpr CommandName kCommands[] = {
+    {"/check", CommandLine::Mode::check, Operand::host, true},
+    {"/repair", CommandLine::Mode::repair, Operand::host, true},
+    {"/cleanup", CommandLine::Mode::cleanup, Operand::cleanupKind, true},
+    {"/version", CommandLine::Mode::version, Operand::none, false},
+};
+
+// The options with a value, and where each value goes.
+struct OptionName {
+  std::string_view name;
+  std::string CommandLine::*value;  // null: the time limit, read as a number
+};
+
+constexpr OptionName kOptions[] = {
+    {"/out", &CommandLine::outPath},
+    {"/json", &CommandLine::jsonPath},
+    {"/timeout", nullptr},
+    {"/workfolder", &CommandLine::workFolder},
+};
 constexpr std::string_view kVerifyOnly = "/verifyonly";  // an option without a value
 
 // A time limit as given: whole seconds in digits alone, from 1 to the longest.
@@ -32,14 +60,27 @@ std::optional<unsigned> SecondsOf(const std::string& text) {
   return seconds;
 }
 
+// A command line that is not taken, with the line that says why.
+CommandLine Invalid(Text why, std::initializer_list<std::string_view> args) {
+  CommandLine command = OfMode(CommandLine::Mode::invalid);
+  command.problem = Say(why, args);
+  return command;
+}
+
 }  // namespace
 
+std::string VersionText() { return Say(Text::programVersion, {DIAG_VERSION}) + "\r\n"; }
+
 std::string UsageText() {
-  std::string text = Say(Text::usage, {DIAG_VERSION});
+  std::string text = VersionText() + "\r\n" + Say(Text::usage);
   for (const ExitStatusInfo& status : ExitStatuses()) {
     text.append(std::to_string(status.status)).append(" : ").append(Say(status.meaning)).append("\r\n");
   }
   return text;
+}
+
+std::string BadArgumentsText(const CommandLine& command) {
+  return command.problem + "\r\n" + Say(Text::argSeeUsage) + "\r\n";
 }
 
 std::string BrokenOffLine(std::string_view reason) { return Say(Text::runBrokenOff, {reason}) + "\r\n"; }
@@ -64,45 +105,46 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "/?") return OfMode(CommandLine::Mode::usage);
   }
-  const CommandLine invalid = OfMode(CommandLine::Mode::invalid);
+  const auto known = std::ranges::find_if(
+      kCommands, [&](const CommandName& name) { return platform::EqualsIgnoringCase(arguments[0], name.name); });
+  if (known == std::end(kCommands)) return Invalid(Text::argUnknownCommand, {arguments[0]});
+  command.mode = known->mode;
   std::size_t next = 1;
-  const bool repair = platform::EqualsIgnoringCase(arguments[0], "/repair");
-  if (repair || platform::EqualsIgnoringCase(arguments[0], "/check")) {
-    command.mode = repair ? CommandLine::Mode::repair : CommandLine::Mode::check;
+  if (known->operand == Operand::host) {
     if (next < arguments.size() && !arguments[next].starts_with('/')) command.host = arguments[next++];
-  } else if (platform::EqualsIgnoringCase(arguments[0], "/cleanup")) {
-    command.mode = CommandLine::Mode::cleanup;
-    if (next < arguments.size()) command.cleanup = CleanupOfKind(arguments[next++]);
-    if (command.cleanup == nullptr) return invalid;
-  } else {
-    return invalid;
+  } else if (known->operand == Operand::cleanupKind) {
+    if (next == arguments.size()) return Invalid(Text::argMissingValue, {arguments[0]});
+    command.cleanup = CleanupOfKind(arguments[next]);
+    if (command.cleanup == nullptr) return Invalid(Text::argUnknownCleanupKind, {arguments[next]});
+    ++next;
   }
+  if (!known->takesOptions && next < arguments.size()) return Invalid(Text::argUnexpected, {arguments[next]});
   // Each option once, in any order; a value that is missing or empty is no value.
   std::vector<std::string_view> given;
   while (next < arguments.size()) {
     const std::string& option = arguments[next++];
     if (platform::EqualsIgnoringCase(option, kVerifyOnly)) {
-      if (command.mode != CommandLine::Mode::check || command.verifyOnly) return invalid;
+      if (command.mode != CommandLine::Mode::check) return Invalid(Text::argVerifyOnlyOutsideCheck, {});
+      if (command.verifyOnly) return Invalid(Text::argGivenTwice, {option});
       command.verifyOnly = true;
       continue;
     }
-    if (next == arguments.size() || arguments[next].empty()) return invalid;
+    const auto name = std::ranges::find_if(
+        kOptions, [&](const OptionName& candidate) { return platform::EqualsIgnoringCase(option, candidate.name); });
+    if (name == std::end(kOptions)) {
+      return Invalid(option.starts_with('/') ? Text::argUnknownOption : Text::argUnexpected, {option});
+    }
+    if (std::ranges::find(given, name->name) != given.end()) return Invalid(Text::argGivenTwice, {option});
+    given.push_back(name->name);
+    if (next == arguments.size()) return Invalid(Text::argMissingValue, {option});
     const std::string& value = arguments[next++];
-    const auto known = std::ranges::find_if(kOptions, [&](std::string_view name) {
-      return platform::EqualsIgnoringCase(option, name);
-    });
-    if (known == std::end(kOptions) || std::ranges::find(given, *known) != given.end()) return invalid;
-    given.push_back(*known);
-    if (*known == "/out") {
-      command.outPath = value;
-    } else if (*known == "/json") {
-      command.jsonPath = value;
-    } else if (*known == "/workfolder") {
-      command.workFolder = value;
-    } else {
-      const std::optional<unsigned> seconds = SecondsOf(value);
-      if (!seconds) return invalid;
+    if (value.empty()) return Invalid(Text::argEmptyValue, {option});
+    if (name->value != nullptr) {
+      command.*(name->value) = value;
+    } else if (const std::optional<unsigned> seconds = SecondsOf(value)) {
       command.timeoutSeconds = *seconds;
+    } else {
+      return Invalid(Text::argTimeoutRange, {std::to_string(kMaxTimeoutSeconds), value});
     }
   }
   return command;
@@ -175,13 +217,20 @@ std::string UnattendedRun::SummaryLine() const {
   return RunSummaryLine(m_session.DocumentBytes(m_status), m_documentPath);
 }
 
-std::string UnattendedRun::ReportPath(bool withUndo) {
+std::string UnattendedRun::ReportPath() {
   if (!m_command.outPath.empty() || !m_command.jsonPath.empty()) return m_command.outPath;
-  return withUndo ? m_session.StandardReportPathWithUndo() : m_session.StandardReportName();
+  return m_session.StandardReportPath();
+}
+
+std::string UnattendedRun::ConsoleResultText() const {
+  std::string text = Say(Text::runEndedWith, {std::to_string(m_status), Say(MeaningOf(m_status))}) + "\r\n";
+  if (m_reportPath) text += Say(Text::runReportFile, {*m_reportPath}) + "\r\n";
+  if (m_documentPath) text += Say(Text::runDocumentFile, {*m_documentPath}) + "\r\n";
+  return text;
 }
 
 int UnattendedRun::RunCheck(std::string* failure) {
-  const std::string reportPath = ReportPath(false);
+  const std::string reportPath = ReportPath();
   return RunAndSave(reportPath, failure, [&] {
     // Never empty: the view answers Yes when there is no host.
     const CheckResult result = (m_command.verifyOnly
@@ -194,7 +243,7 @@ int UnattendedRun::RunCheck(std::string* failure) {
 
 int UnattendedRun::RunCleanup(std::string* failure) {
   // Named before the run: the undo file goes beside it, or beside the document when that is all.
-  const std::string reportPath = ReportPath(true);
+  const std::string reportPath = ReportPath();
   std::string notStarted;
   const int status = RunAndSave(reportPath, failure, [&] {
     const CleanupRun run =
@@ -209,7 +258,7 @@ int UnattendedRun::RunCleanup(std::string* failure) {
 }
 
 int UnattendedRun::RunRepair(std::string* failure) {
-  const std::string reportPath = ReportPath(true);
+  const std::string reportPath = ReportPath();
   const std::string besidePath = reportPath.empty() ? m_command.jsonPath : reportPath;
   return RunAndSave(reportPath, failure, [&] {
     return ExitStatusOf(m_session.RunRepairBeside(besidePath));
@@ -252,6 +301,8 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
     trailer = TimedOutLine(m_command);
     status = StatusOf(ExitStatus::timedOut);
   }
+  // A report that went to the documents folder says so, as the repair file's advice does.
+  if (!reportPath.empty()) trailer += m_session.FileInDocumentsLine(reportPath);
   m_session.EndReportWith(trailer);
   // A file that could not be written ends the run with its status, unless the status tells what
   // matters more; the caller hears of the file all the same.
@@ -260,7 +311,9 @@ int UnattendedRun::RunAndSave(const std::string& reportPath, std::string* failur
   };
   failure->clear();
   if (!reportPath.empty()) {
-    if (const FileWrite report = m_session.SaveReportTo(reportPath); !report.Written()) {
+    if (const FileWrite report = m_session.SaveReportTo(reportPath); report.Written()) {
+      m_reportPath = m_ports.files.FullPath(reportPath).value_or(reportPath);
+    } else {
       *failure = SaveFailureMessage(m_ports.system, report);
       reportFailed();
     }

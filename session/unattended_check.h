@@ -4,6 +4,7 @@
 //   MendrelDiag.exe /check [host] [/verifyonly] [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /repair [host] [/out FILE] [/json FILE] [/timeout SECONDS]
+//   MendrelDiag.exe /version
 // Each runs what its button runs, writes the report to a file (and the JSON document of the same
 // run when asked, /json alone: the document instead of the report) and ends with an exit
 // status from the table below. Nothing in it waits for an answer: the command itself is the
@@ -24,7 +25,7 @@ inline constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandLine {
   // createObjects: the child that makes the check run's test creations (platform::kCreateObjectsArgument).
-  enum class Mode { dialog, usage, check, cleanup, repair, createObjects, invalid };
+  enum class Mode { dialog, usage, version, check, cleanup, repair, createObjects, invalid };
   Mode mode = Mode::dialog;
   std::string host;
   const Cleanup* cleanup = nullptr;  // for Mode::cleanup
@@ -33,14 +34,21 @@ struct CommandLine {
   unsigned timeoutSeconds = kDefaultTimeoutSeconds;
   bool verifyOnly = false;  // /check /verifyonly: the check changes nothing and writes no repair file
   std::string workFolder;   // /workfolder: the fleet's working folder, made safe and current first
+  std::string problem;      // for Mode::invalid: the line that names the argument and what is wrong with it
 };
 
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.
 // After the command and its operand, the options come in any order, each at most once.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// How to call the program, with the table of exit statuses.
+// The program's name and version, one line: what /version says and the usage begins with.
+std::string VersionText();
+
+// How to call the program, after its version, with the table of exit statuses.
 std::string UsageText();
+
+// What a caller hears of arguments that are not taken: the problem, then where the usage is.
+std::string BadArgumentsText(const CommandLine& command);
 
 // The last line of a report whose run broke off unexpectedly.
 std::string BrokenOffLine(std::string_view reason);
@@ -97,6 +105,9 @@ public:
   // JSON, ending in CR LF, of the run that Run ended; for a run stuck past its time limit, whose
   // state cannot be read, the line that needs none of it.
   std::string SummaryLine() const;
+  // For a person at a console: how the run that Run ended ended, as the usage's table says it, and
+  // the full paths of the report and the document it wrote.
+  std::string ConsoleResultText() const;
 
   const DiagSession& Session() const { return m_session; }
   // Whether the time limit stopped the run, whatever status it then ended with: its worker may still
@@ -109,10 +120,10 @@ private:
   int RunCheck(std::string* failure);
   int RunCleanup(std::string* failure);
   int RunRepair(std::string* failure);
-  // Where the run's report goes: the file named, else the standard name, unless only the document
-  // is asked for (then empty). A run that changes the registry writes its undo file beside the
-  // report, and so names the standard one where an undo file may go (DiagSession says where).
-  std::string ReportPath(bool withUndo);
+  // Where the run's report goes: the file named, else the standard name where DiagSession puts the
+  // files no option names, unless only the document is asked for (then empty). An undo file goes
+  // beside the report.
+  std::string ReportPath();
   template <typename Command>
   int RunAndSave(const std::string& reportPath, std::string* failure, Command run);
 
@@ -126,5 +137,6 @@ private:
   std::chrono::seconds m_limit;  // the time limit, less what the wait for the registry lock took
   bool m_limitStruck = false;
   bool m_stuck = false;  // the time limit passed while the run waited where it could not be stopped
+  std::optional<std::string> m_reportPath;    // the report's full path, once written
   std::optional<std::string> m_documentPath;  // the document's full path, once written
 };

@@ -1,5 +1,7 @@
 // The application: without arguments it initialises the common controls and runs the main dialog;
-// with /check, /cleanup or /repair it runs the check or a clean-up without any window (see session/unattended_check.h).
+// with /check, /cleanup or /repair it runs the check or a clean-up without any window (see
+// session/unattended_check.h), and tells its caller what it has to say where the caller is (see
+// session/caller_channel.h).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -7,9 +9,11 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/DiagDlg.h"
+#include "session/caller_channel.h"
 #include "session/unattended_check.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/system_function.h"
@@ -50,44 +54,103 @@ HANDLE RedirectedHandle(DWORD which) {
   return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ? handle : nullptr;
 }
 
-// Text for whoever started the program: its standard error when it handed one over, else the
-// console of the caller when there is one. A program without a caller's console stays silent.
-void TellCaller(std::string_view text) {
+// Text into a handed-over handle, as console programs write there.
+void WriteRedirected(HANDLE handle, std::string_view text) {
+  const std::string bytes = platform::win32::CallerBytes(platform::win32::Wide(text));
   DWORD written = 0;
-  if (const HANDLE standardError = RedirectedHandle(STD_ERROR_HANDLE)) {
-    const std::string bytes = platform::win32::CallerBytes(platform::win32::Wide(text));
-    WriteFile(standardError, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    return;
-  }
-  // A program already in a console is refused with ERROR_ACCESS_DENIED: that console is the caller's
-  // (Wine gives a window program the console of the console program that started it, such as
-  // MendrelDiag.com), so write there and leave it be.
-  const bool attachedNow = AttachConsole(ATTACH_PARENT_PROCESS) != FALSE;
-  if (!attachedNow && GetLastError() != ERROR_ACCESS_DENIED) return;
-  const platform::win32::unique_call<&FreeConsole> attached(attachedNow);
-  const platform::win32::unique_file console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                                         0, nullptr));
-  if (!console) return;
-  // A caller that did not wait has its prompt on the line already: then start on a new one.
-  CONSOLE_SCREEN_BUFFER_INFO screen{};
-  const bool lineStart = GetConsoleScreenBufferInfo(console.get(), &screen) && screen.dwCursorPosition.X == 0;
-  const std::wstring wide = (lineStart ? L"" : L"\r\n") + platform::win32::Wide(text);
-  WriteConsoleW(console.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
+
+// The caller's console, for as long as this lives: the one the program is in already (Wine gives a
+// window program the console of the console program that started it, such as MendrelDiag.com, and
+// AttachConsole refuses it with ERROR_ACCESS_DENIED), else its parent's, attached only to write: a
+// run attached to a console would end at the first Ctrl+C there.
+class CallerConsole {
+public:
+  CallerConsole()
+      : m_attached(AttachConsole(ATTACH_PARENT_PROCESS) != FALSE),
+        m_output(m_attached || GetLastError() == ERROR_ACCESS_DENIED
+                     ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr)
+                     : INVALID_HANDLE_VALUE) {}
+
+  bool Present() const { return static_cast<bool>(m_output); }
+
+  void Write(std::string_view text) {
+    // A caller that did not wait has its prompt on the line already: then start on a new one.
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    const bool lineStart = GetConsoleScreenBufferInfo(m_output.get(), &screen) && screen.dwCursorPosition.X == 0;
+    const std::wstring wide = (lineStart ? L"" : L"\r\n") + platform::win32::Wide(text);
+    DWORD written = 0;
+    WriteConsoleW(m_output.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  }
+
+private:
+  const platform::win32::unique_call<&FreeConsole> m_attached;
+  const platform::win32::unique_file m_output;
+};
+
+// Whether the program's window station shows its windows to a user: a service's, SYSTEM's or another
+// non-interactive one does not, and a message box there would wait for good.
+bool VisibleDesktop() {
+  USEROBJECTFLAGS flags{};
+  return GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, nullptr) &&
+         (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+// Whoever started the program, and how to reach them. The console is attached only while this lives.
+class CallerLink {
+public:
+  CallerLink()
+      : m_caller{RedirectedHandle(STD_OUTPUT_HANDLE) != nullptr, RedirectedHandle(STD_ERROR_HANDLE) != nullptr,
+                 m_console.Present(), VisibleDesktop()} {}
+
+  const Caller& Facts() const { return m_caller; }
+
+  void Tell(Channel channel, std::string_view text, UINT icon) {
+    switch (channel) {
+      case Channel::output:
+        WriteRedirected(RedirectedHandle(STD_OUTPUT_HANDLE), text);
+        break;
+      case Channel::error:
+        WriteRedirected(RedirectedHandle(STD_ERROR_HANDLE), text);
+        break;
+      case Channel::console:
+        m_console.Write(text);
+        break;
+      case Channel::messageBox:
+        // Lines for a stream end in a line break; a box's last line would show it as an empty one.
+        while (text.ends_with("\r\n")) text.remove_suffix(2);
+        ShowMessageBox(nullptr, std::string(text), MB_OK | icon);
+        break;
+      case Channel::none:
+        break;
+    }
+  }
+  void TellFailure(std::string_view text) { Tell(ChannelForFailure(m_caller), text, MB_ICONSTOP); }
+  void TellInformation(std::string_view text) { Tell(ChannelForInformation(m_caller), text, MB_ICONINFORMATION); }
+
+private:
+  CallerConsole m_console;
+  const Caller m_caller;
+};
 
 int RunWithoutDialog(const CommandLine& command) {
   Win32Ports ports;
   UnattendedRun run(ports.All(), command);
   std::string failure;
   const int status = run.Run(&failure);
-  if (!failure.empty()) TellCaller(failure + "\r\n");
-  // The fleet engine's line, in UTF-8 as JSON is read, only to a standard output it handed over: a
-  // console is a person's, and attaching to one is not ours to do.
+  // Found only now: the run itself stays out of the caller's console.
+  CallerLink caller;
+  if (!failure.empty()) caller.TellFailure(failure + "\r\n");
+  // The fleet engine's line, in UTF-8 as JSON is read, only to a standard output it handed over; a
+  // person at a console reads the result in words instead.
   if (const HANDLE standardOutput = RedirectedHandle(STD_OUTPUT_HANDLE)) {
     const std::string line = run.SummaryLine();
     DWORD written = 0;
     WriteFile(standardOutput, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  } else if (TellsResultAtConsole(caller.Facts())) {
+    caller.Tell(Channel::console, run.ConsoleResultText(), 0);
   }
   // Once the time limit struck, the worker may still wait in a request that never returns, using the
   // run's objects, whatever status the run ended with (a report that could not be written makes it
@@ -105,7 +168,10 @@ int Run(const CommandLine& command) {
       return 0;
     }
     case CommandLine::Mode::usage:
-      ShowMessageBox(nullptr, UsageText(), MB_OK | MB_ICONINFORMATION);
+      CallerLink().TellInformation(UsageText());
+      return 0;
+    case CommandLine::Mode::version:
+      CallerLink().TellInformation(VersionText());
       return 0;
     case CommandLine::Mode::check:
     case CommandLine::Mode::cleanup:
@@ -116,7 +182,7 @@ int Run(const CommandLine& command) {
     case CommandLine::Mode::invalid:
       break;
   }
-  TellCaller(UsageText());
+  CallerLink().TellFailure(BadArgumentsText(command));
   return StatusOf(ExitStatus::badArguments);
 }
 
@@ -139,9 +205,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     return Run(ParseCommandLine(Arguments()));
   } catch (const std::exception& error) {
-    TellCaller(BrokenOffLine(error.what()));
+    CallerLink().TellFailure(BrokenOffLine(error.what()));
   } catch (...) {
-    TellCaller(BrokenOffLine("?"));
+    CallerLink().TellFailure(BrokenOffLine("?"));
   }
   return StatusOf(ExitStatus::runBrokenOff);
 }

@@ -456,6 +456,7 @@ public:
   void Enter();
   void Esc();
   void Answer(const std::wstring& answer);
+  void AnswerAlone(const std::wstring& answer);
   void WaitIdle();
   void About();
   void Choose(const std::wstring& id);
@@ -478,6 +479,8 @@ private:
   HWND FindOwnedBy(HWND owner) const;
   HWND WaitBox();
   std::string BoxIconName(HWND box);
+  // Prints the box as "caption [icon]: text" and clicks its button id; returns once it has closed.
+  void ReadAndClick(HWND box, int id);
   HWND Focused() const;
   void PostKey(HWND target, UINT key, UINT scanCode);
   void ClickAndWait(HWND box, int id);
@@ -617,11 +620,16 @@ void Driver::Esc() {
   PostKey(target && IsChild(Dialog(), target) ? target : Item(IDC_HOST), VK_ESCAPE, 0x01);
 }
 
-void Driver::ClickAndWait(HWND box, int id) {
+// Clicks the box's button id and waits until the box has closed.
+void Click(HWND box, int id) {
   HWND button = GetDlgItem(box, id);
   if (!button) Fail("the box has no button " + std::to_string(id));
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   if (!WaitFor([box] { return !IsWindow(box); })) Fail("the box does not close");
+}
+
+void Driver::ClickAndWait(HWND box, int id) {
+  Click(box, id);
   WaitIdle();
 }
 
@@ -633,15 +641,44 @@ std::string Driver::BoxIconName(HWND box) {
   return kBoxIcons[value - 1].name;
 }
 
-void Driver::Answer(const std::wstring& answer) {
-  int id = 0;
-  if (answer == L"yes") id = IDYES;
-  else if (answer == L"no") id = IDNO;
-  else if (answer == L"ok") id = IDOK;
-  else if (answer == L"cancel") id = IDCANCEL;
-  else Refuse("answer yes, no, ok or cancel");
+int AnswerId(const std::wstring& answer) {
+  if (answer == L"yes") return IDYES;
+  if (answer == L"no") return IDNO;
+  if (answer == L"ok") return IDOK;
+  if (answer == L"cancel") return IDCANCEL;
+  Refuse("answer yes, no, ok or cancel");
+}
 
-  HWND box = WaitBox();
+void Driver::Answer(const std::wstring& answer) {
+  const int id = AnswerId(answer);
+  ReadAndClick(WaitBox(), id);
+  WaitIdle();
+}
+
+// A box that the program shows without its dialog: one of its windows, owned by none, that is not the
+// main dialog. The program ends once it is answered.
+void Driver::AnswerAlone(const std::wstring& answer) {
+  const int id = AnswerId(answer);
+  HWND box = nullptr;
+  const bool found = WaitFor([&] {
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, kDialogClass, kMainCaption)) != nullptr) {
+      if (IsWindowVisible(window) && !GetWindow(window, GW_OWNER) && !GetDlgItem(window, IDC_HOST)) {
+        box = window;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!found) Fail("no message box \"MendrelDiag\" appeared");
+  m_threadId = GetWindowThreadProcessId(box, &m_processId);
+  m_process = UniqueHandle(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, m_processId));
+  ReadAndClick(box, id);
+  if (WaitForSingleObject(m_process.get(), g_timeoutMs) != WAIT_OBJECT_0) Fail("the program does not end");
+  Print("process ended\n");
+}
+
+void Driver::ReadAndClick(HWND box, int id) {
   // The message is the box's text label; the icon is a label too, without text.
   std::wstring message;
   for (HWND child : ChildrenInOrder(box)) {
@@ -652,7 +689,7 @@ void Driver::Answer(const std::wstring& answer) {
     }
   }
   Print(Utf8(TextOf(box)) + " [" + BoxIconName(box) + "]: " + Utf8(message) + "\n");
-  ClickAndWait(box, id);
+  Click(box, id);
 }
 
 void Driver::About() {
@@ -911,6 +948,10 @@ const Command kCommands[] = {
     {L"answer", "yes|no|ok|cancel",
      "wait for a message box, print \"caption [icon]: text\", click the button,\nwait-idle", &Driver::Answer,
      nullptr},
+    {L"answer-alone", "yes|no|ok|cancel",
+     "wait for a message box of the program without its dialog, print it as answer\ndoes, click the button, "
+     "wait until the program has ended",
+     &Driver::AnswerAlone, nullptr},
     {L"wait-idle", nullptr, "wait until the dialog takes input again, or a message box is up, or it closed", nullptr,
      &Driver::WaitIdle},
     {L"about", nullptr, "open the About box from the system menu, print it, close it", nullptr, &Driver::About},

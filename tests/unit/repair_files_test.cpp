@@ -209,7 +209,7 @@ struct RepairCase {
       ADD_FAILURE() << code;
       return {};
     }
-    return WriteRepairFile(*repair, files, system, state);
+    return WriteRepairFile(*repair, "", files, system, state);
   }
 };
 

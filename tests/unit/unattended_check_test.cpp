@@ -48,6 +48,8 @@ TEST(CommandLineTest, ReadsTheModeHostAndReportFile) {
       {{}, Mode::dialog, "", ""},
       {{"/?"}, Mode::usage, "", ""},
       {{"/check", "/?"}, Mode::usage, "", ""},
+      {{"/version"}, Mode::version, "", ""},
+      {{"/Version"}, Mode::version, "", ""},
       {{"/check"}, Mode::check, "", ""},
       {{"/CHECK", "127.0.0.1:8080"}, Mode::check, "127.0.0.1:8080", ""},
       {{"/check", "/out", R"(C:\보고서\r.txt)"}, Mode::check, "", R"(C:\보고서\r.txt)"},
@@ -173,6 +175,44 @@ TEST(CommandLineTest, ReadsTheCleanupAndItsReportFile) {
   }
 }
 
+// A command line that is not taken names the argument and what is wrong with it, first; the caller
+// hears that line, then where the usage is.
+TEST(CommandLineTest, NamesTheArgumentItDoesNotTakeAndWhy) {
+  const struct {
+    std::vector<std::string> arguments;
+    Text problem;
+    std::string_view argument = "";
+  } cases[] = {
+      {{"h"}, Text::argUnknownCommand, "h"},
+      {{"/out", "r.txt", "/check"}, Text::argUnknownCommand, "/out"},
+      {{"/create-objects"}, Text::argUnknownCommand, "/create-objects"},
+      {{"/check", "/output", "r.txt"}, Text::argUnknownOption, "/output"},
+      {{"/check", "h", "extra"}, Text::argUnexpected, "extra"},
+      {{"/check", "/out", "r.txt", "h"}, Text::argUnexpected, "h"},
+      {{"/version", "now"}, Text::argUnexpected, "now"},
+      {{"/check", "/out"}, Text::argMissingValue, "/out"},
+      {{"/cleanup"}, Text::argMissingValue, "/cleanup"},
+      {{"/check", "/json", ""}, Text::argEmptyValue, "/json"},
+      {{"/check", "/out", "a", "/OUT", "b"}, Text::argGivenTwice, "/OUT"},
+      {{"/check", "/verifyonly", "/verifyonly"}, Text::argGivenTwice, "/verifyonly"},
+      {{"/repair", "/verifyonly"}, Text::argVerifyOnlyOutsideCheck},
+      {{"/cleanup", "regular", "/verifyonly"}, Text::argVerifyOnlyOutsideCheck},
+      {{"/cleanup", "all"}, Text::argUnknownCleanupKind, "all"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine command = ParseCommandLine(c.arguments);
+    EXPECT_EQ(command.mode, Mode::invalid) << Shown(c.arguments);
+    EXPECT_EQ(command.problem, Say(c.problem, {c.argument})) << Shown(c.arguments);
+  }
+  for (const char* seconds : {"0", "86401", "5s", "-5", "1.5"}) {
+    EXPECT_EQ(ParseCommandLine({"/check", "/timeout", seconds}).problem,
+              Say(Text::argTimeoutRange, {"86400", seconds}));
+  }
+  EXPECT_EQ(BadArgumentsText(ParseCommandLine({"/check", "127.0.0.1", "/output", "r.txt"})),
+            "알 수 없는 옵션: /output\r\n사용법: MendrelDiag /?\r\n");
+  EXPECT_EQ(ParseCommandLine({"/check", "/timeout", "0"}).problem, "/timeout 값은 1~86400초입니다: 0");
+}
+
 CommandLine CleanupCommand(const Cleanup& cleanup, const std::string& outPath) {
   CommandLine command;
   command.mode = CommandLine::Mode::cleanup;
@@ -276,23 +316,27 @@ TEST(UnattendedCleanupTest, WhenNeitherFileIsWrittenTheCallerHearsOfBoth) {
 }
 
 // Without /out the files go into the current folder, but never into the system folder of either
-// view: an elevated prompt or a SYSTEM job starts there, and a 32-bit program's files would not be
-// where the report says.
-TEST(UnattendedCleanupTest, NeverWritesIntoTheSystemFolderByDefault) {
+// view (an elevated prompt or a SYSTEM job starts there, and a 32-bit program's files would not be
+// where the report says) nor into one the user may not write in (a standard user in the program's
+// folder under Program Files).
+TEST(UnattendedCleanupTest, NeverWritesIntoTheSystemFolderOrOneItCannotWriteByDefault) {
   const std::string report = "MendrelDiag-HELPDESK-PC-20261210-090507.txt";
   const std::string undo = "MendrelDiag-undo-standard-HELPDESK-PC-20261210-090507.reg";
   const std::string documents = R"(C:\Users\helpdesk\Documents\)";
   const struct {
     const char* currentFolder;
     std::string folder;  // where both files go
+    bool writable = true;
   } cases[] = {
       {R"(C:\work)", R"(C:\work\)"},
       {R"(C:\WINDOWS\system32)", documents},
       {R"(C:\Windows\SysWOW64)", documents},
+      {R"(C:\Program Files (x86)\MendrelDiag)", documents, false},
   };
   for (const auto& c : cases) {
     FakePorts pc;
     pc.files.currentFolder = c.currentFolder;
+    if (!c.writable) pc.files.createErrors[c.currentFolder + std::string("\\")] = 5;  // ERROR_ACCESS_DENIED
     pc.registry.CreateKey(platform::kCurrentUser, R"(SOFTWARE\Veltora\CALYRAWebV7)");
     UnattendedRun unattended(pc.ports, CleanupCommand(kStandardUserCleanup, ""));
     std::string failure;
@@ -329,6 +373,51 @@ TEST_F(UnattendedCheck, ExitsWithTheResultCodeAndWritesTheReportTheDialogWouldSh
   EXPECT_EQ(Run(""), 1);
   EXPECT_NE(files.outputFiles["MendrelDiag-HELPDESK-PC-20261210-090507.txt"].find("새로 설치하는 것을 권장합니다."),
             std::string::npos);
+}
+
+// A check in a folder the user may not write in puts the files no option names, the repair file and
+// the report, into the documents folder, and its report names where they went; a report file that
+// /out names stays where it is named, and fails there.
+TEST_F(UnattendedCheck, PutsItsDefaultFilesIntoTheDocumentsFolderWhenTheCurrentOneIsNotWritable) {
+  const std::string documents = R"(C:\Users\helpdesk\Documents\)";
+  const std::string reportName = "MendrelDiag-HELPDESK-PC-20261210-090507.txt";
+  registry.DeleteKey(platform::kClassesRoot, client::kHandlerKey);
+  files.currentFolder = R"(C:\Program Files (x86)\MendrelDiag)";
+  files.createErrors[R"(C:\Program Files (x86)\MendrelDiag\)"] = 5;
+
+  CommandLine command;
+  command.mode = Mode::check;
+  UnattendedRun run(ports, command);
+  EXPECT_EQ(run.Run(&failure), 2);
+  EXPECT_EQ(failure, "");
+  ASSERT_TRUE(files.outputFiles.contains(documents + "PROTOCOL_Handler.reg"));
+  const std::string& written = files.outputFiles[documents + reportName];
+  for (const std::string& file : {documents + "PROTOCOL_Handler.reg", documents + reportName}) {
+    EXPECT_NE(written.find(Say(Text::filesInDocuments, {R"(C:\Program Files (x86)\MendrelDiag\)", file})),
+              std::string::npos)
+        << file << "\n" << written;
+  }
+  EXPECT_EQ(run.ConsoleResultText(),
+            "종료 코드 2 : 프로토콜 핸들러 등록 오류\r\n보고서 : " + documents + reportName + "\r\n");
+
+  const std::string named = R"(C:\Program Files (x86)\MendrelDiag\named.txt)";
+  EXPECT_EQ(Run(named), 10);
+  EXPECT_NE(failure.find(named), std::string::npos) << failure;
+  EXPECT_FALSE(files.outputFiles.contains(documents + "named.txt"));
+}
+
+// The dialog's repair file, too, goes where the user may write, and the verdict says where.
+TEST(DialogCheckTest, PutsTheRepairFileIntoTheDocumentsFolderWhenTheCurrentOneIsNotWritable) {
+  ClientFixture pc;
+  pc.registry.DeleteKey(platform::kClassesRoot, client::kHandlerKey);
+  pc.files.currentFolder = R"(C:\Program Files (x86)\MendrelDiag)";
+  pc.files.createErrors[R"(C:\Program Files (x86)\MendrelDiag\)"] = 5;
+  pc.view.answers = {true};
+  EXPECT_EQ(pc.session.OnStartCheck(), CheckResult::protocolHandlerBroken);
+  const std::string path = pc.shell.documents + "\\PROTOCOL_Handler.reg";
+  EXPECT_TRUE(pc.files.outputFiles.contains(path));
+  const std::string line = Say(Text::filesInDocuments, {R"(C:\Program Files (x86)\MendrelDiag\)", path});
+  EXPECT_NE(pc.session.Report().Text().find(line), std::string::npos) << pc.session.Report().Text();
 }
 
 TEST_F(UnattendedCheck, ARepairFileThatCannotBeWrittenEndsTheReportWithTheReason) {
@@ -1230,7 +1319,8 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
 
 // Whoever reads the usage, at a prompt or in a ticket, sees which release answered.
 TEST(UsageTest, BeginsWithTheProgramsVersion) {
-  EXPECT_TRUE(UsageText().starts_with("MendrelDiag " DIAG_VERSION "\r\n\r\n사용법: ")) << UsageText();
+  EXPECT_EQ(VersionText(), "MendrelDiag " DIAG_VERSION "\r\n");
+  EXPECT_TRUE(UsageText().starts_with(VersionText() + "\r\n사용법: MendrelDiag [/check ")) << UsageText();
 }
 
 #ifdef DIAG_DOCS

@@ -148,7 +148,7 @@ struct RepairCase {
   const char* fileName;
 
   FileWrite Write(platform::FileSystem& files, platform::System& system, const CheckRecord& state) const {
-    return WriteRepairFile(*RepairFileFor(static_cast<CheckResult>(code)), files, system, state);
+    return WriteRepairFile(*RepairFileFor(static_cast<CheckResult>(code)), "", files, system, state);
   }
 };
 
