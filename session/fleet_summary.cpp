@@ -159,9 +159,10 @@ void ReadFile(const FleetFile& file, std::vector<ReadRun>* runs, std::vector<Unr
         *reading.document);
     return;
   }
-  // Lines: a file whose first line is one (a single line also parses as a JSON object of another tool).
-  const std::size_t firstEnd = text.find('\n');
-  const Json first = Json::parse(text.substr(0, firstEnd), nullptr, false);
+  // Lines: a file whose first line that is not blank is one (a single line also parses as a JSON
+  // object of another tool).
+  const std::size_t firstStart = std::min(text.find_first_not_of(" \t\r\n"), text.size());
+  const Json first = Json::parse(text.substr(firstStart, text.find('\n', firstStart) - firstStart), nullptr, false);
   const bool lines =
       (reading.fault == ReadFaultKind::notJson || reading.fault == ReadFaultKind::otherTool) && IsSummaryLine(first);
   if (!lines) {

@@ -204,9 +204,10 @@ TEST(FleetSummary, ReadsTheFirstReleasesDocumentsAndUtf16Lines) {
                         "fileVersion": null, "objectCreated": false}],
         "serverTests": [], "largestUploadKb": null, "advice": [], "repairFiles": []},
       "report": []})";
-  // PowerShell 5 redirects a program's output into UTF-16 with a byte-order mark.
+  // PowerShell 5 redirects a program's output into UTF-16 with a byte-order mark; an engine may start
+  // the file with an empty line.
   const std::string line = Line("PC-PS", "ps", 0);
-  const std::string utf16 = platform::Utf16LeBytes(platform::kByteOrderMark + platform::Utf8ToUtf16(line));
+  const std::string utf16 = platform::Utf16LeBytes(platform::kByteOrderMark + platform::Utf8ToUtf16("\r\n" + line));
   const FleetSummary summary = SummarizeFleet({{"old.json", schema1}, {"ps.txt", utf16}});
   ASSERT_TRUE(summary.unreadable.empty()) << summary.unreadable[0].reason;
   const FleetRun& old = Pc(summary, "PC-OLD").Latest();
