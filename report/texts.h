@@ -220,6 +220,13 @@ enum class Text : std::uint16_t {
   runStuck,
   registryBusyTooLong,
   filesInDocuments,
+  // The fleet page: why a file was left out, and a source that could not be read.
+  fleetNotJson,
+  fleetOtherTool,
+  fleetUnknownSchema,
+  fleetFieldsMissing,
+  fleetFileUnreadable,
+  fleetSourceUnreadable,
 
   // What a run without the dialog tells its caller: why the arguments are not taken, and how a run
   // at a console ended (session/).
@@ -232,6 +239,7 @@ enum class Text : std::uint16_t {
   argTimeoutRange,
   argVerifyOnlyOutsideCheck,
   argUnknownCleanupKind,
+  argPageNeedsOut,
   argSeeUsage,
   runEndedWith,
   runReportFile,
@@ -250,6 +258,7 @@ enum class Text : std::uint16_t {
   exitRegistryAlreadyRight,
   exitPerUserRegistration,
   exitWorkFolderNotReady,
+  exitSummarySourceUnreadable,
   exitElevationRequired,
   exitRunBrokenOff,
   exitTimedOut,

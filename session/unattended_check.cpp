@@ -21,20 +21,23 @@ CommandLine OfMode(CommandLine::Mode mode) {
 }
 
 // What follows a command's name before its options.
-enum class Operand { none, host, cleanupKind };
+enum class Operand { none, host, cleanupKind, sources };
+// Which options may follow: none, those of a run, or /out alone (which the fleet page needs).
+enum class Options { none, run, outOnly };
 
 struct CommandName {
   std::string_view name;
   CommandLine::Mode mode;
   Operand operand;
-  bool takesOptions;
+  Options options;
 };
 
 constexpr CommandName kCommands[] = {
-    {"/check", CommandLine::Mode::check, Operand::host, true},
-    {"/repair", CommandLine::Mode::repair, Operand::host, true},
-    {"/cleanup", CommandLine::Mode::cleanup, Operand::cleanupKind, true},
-    {"/version", CommandLine::Mode::version, Operand::none, false},
+    {"/check", CommandLine::Mode::check, Operand::host, Options::run},
+    {"/repair", CommandLine::Mode::repair, Operand::host, Options::run},
+    {"/cleanup", CommandLine::Mode::cleanup, Operand::cleanupKind, Options::run},
+    {"/summary", CommandLine::Mode::summary, Operand::sources, Options::outOnly},
+    {"/version", CommandLine::Mode::version, Operand::none, Options::none},
 };
 
 // The options with a value, and where each value goes.
@@ -117,8 +120,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     command.cleanup = CleanupOfKind(arguments[next]);
     if (command.cleanup == nullptr) return Invalid(Text::argUnknownCleanupKind, {arguments[next]});
     ++next;
+  } else if (known->operand == Operand::sources) {
+    while (next < arguments.size() && !arguments[next].starts_with('/')) command.sources.push_back(arguments[next++]);
+    if (command.sources.empty()) return Invalid(Text::argMissingValue, {arguments[0]});
   }
-  if (!known->takesOptions && next < arguments.size()) return Invalid(Text::argUnexpected, {arguments[next]});
+  if (known->options == Options::none && next < arguments.size()) {
+    return Invalid(Text::argUnexpected, {arguments[next]});
+  }
   // Each option once, in any order; a value that is missing or empty is no value.
   std::vector<std::string_view> given;
   while (next < arguments.size()) {
@@ -131,7 +139,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     const auto name = std::ranges::find_if(
         kOptions, [&](const OptionName& candidate) { return platform::EqualsIgnoringCase(option, candidate.name); });
-    if (name == std::end(kOptions)) {
+    if (name == std::end(kOptions) || (known->options == Options::outOnly && name->name != "/out")) {
       return Invalid(option.starts_with('/') ? Text::argUnknownOption : Text::argUnexpected, {option});
     }
     if (std::ranges::find(given, name->name) != given.end()) return Invalid(Text::argGivenTwice, {option});
@@ -147,6 +155,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       return Invalid(Text::argTimeoutRange, {std::to_string(kMaxTimeoutSeconds), value});
     }
   }
+  if (command.mode == CommandLine::Mode::summary && command.outPath.empty()) return Invalid(Text::argPageNeedsOut, {});
   return command;
 }
 

@@ -4,6 +4,7 @@
 //   MendrelDiag.exe /check [host] [/verifyonly] [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /repair [host] [/out FILE] [/json FILE] [/timeout SECONDS]
+//   MendrelDiag.exe /summary SOURCE... /out FILE.html  (the fleet page: session/fleet_summary.h)
 //   MendrelDiag.exe /version
 // Each runs what its button runs, writes the report to a file (and the JSON document of the same
 // run when asked, /json alone: the document instead of the report) and ends with an exit
@@ -25,7 +26,7 @@ inline constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandLine {
   // createObjects: the child that makes the check run's test creations (platform::kCreateObjectsArgument).
-  enum class Mode { dialog, usage, version, check, cleanup, repair, createObjects, invalid };
+  enum class Mode { dialog, usage, version, check, cleanup, repair, summary, createObjects, invalid };
   Mode mode = Mode::dialog;
   std::string host;
   const Cleanup* cleanup = nullptr;  // for Mode::cleanup
@@ -35,6 +36,7 @@ struct CommandLine {
   bool verifyOnly = false;  // /check /verifyonly: the check changes nothing and writes no repair file
   std::string workFolder;   // /workfolder: the fleet's working folder, made safe and current first
   std::string problem;      // for Mode::invalid: the line that names the argument and what is wrong with it
+  std::vector<std::string> sources;  // /summary: the folders and files to read
 };
 
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.

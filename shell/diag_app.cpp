@@ -1,7 +1,7 @@
 // The application: without arguments it initialises the common controls and runs the main dialog;
-// with /check, /cleanup or /repair it runs the check or a clean-up without any window (see
-// session/unattended_check.h), and tells its caller what it has to say where the caller is (see
-// session/caller_channel.h).
+// with /check, /cleanup or /repair it runs the check or a clean-up without any window, with /summary it
+// writes the fleet page (see session/unattended_check.h), and tells its caller what it has to say
+// where the caller is (see session/caller_channel.h).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -14,6 +14,7 @@
 
 #include "shell/DiagDlg.h"
 #include "session/caller_channel.h"
+#include "session/fleet_summary.h"
 #include "session/unattended_check.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/system_function.h"
@@ -160,6 +161,15 @@ int RunWithoutDialog(const CommandLine& command) {
   return status;
 }
 
+// The fleet page: nothing runs on this PC, so there is no run, document or line for an engine.
+int WriteSummary(const CommandLine& command) {
+  Win32Ports ports;
+  std::string failure;
+  const int status = WriteFleetPage(ports.files, ports.system, command.sources, command.outPath, &failure);
+  if (!failure.empty()) CallerLink().TellFailure(failure + "\r\n");
+  return status;
+}
+
 int Run(const CommandLine& command) {
   switch (command.mode) {
     case CommandLine::Mode::dialog: {
@@ -177,6 +187,8 @@ int Run(const CommandLine& command) {
     case CommandLine::Mode::cleanup:
     case CommandLine::Mode::repair:
       return RunWithoutDialog(command);
+    case CommandLine::Mode::summary:
+      return WriteSummary(command);
     case CommandLine::Mode::createObjects:
       return platform::win32::ServeObjectCreations();
     case CommandLine::Mode::invalid:
