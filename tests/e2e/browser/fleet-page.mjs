@@ -104,7 +104,7 @@ async function check(tilesPath, unreadable) {
         if (want) fault(`no tile ${key} (jq counts ${want})`);
         continue;
       }
-      if (tile.count !== want) fault(`tile ${key}: data-count ${tile.count}, jq counts ${want}`);
+      if (tile.count !== want) fault(`tile ${key}: data-count ${tile.count}, ${key === "unreadable" ? "broken inputs" : "jq counts"} ${want}`);
       if (key === "unreadable") continue;
       const shown = await shownAfter(page, () => page.click(`button.tile[data-filter="${key}"]`));
       const names = (await shownRows(page)).map((row) => pcKey(row.name)).sort();
@@ -187,19 +187,27 @@ async function check(tilesPath, unreadable) {
   }
 }
 
-// Times taken in the page (its performance clock): to the first paint and to data-ready from the start
-// of the navigation, and from a tile's click to its filtered table painted, medians of RUNS.
+// Times taken in the page, by its performance clock: from the start of the navigation to the first
+// paint and to data-ready (noted by an observer that is in place before the page's own script runs),
+// and from a tile's click to the frame that shows its rows; medians of RUNS loads.
 async function bench(runs) {
   const median = (values) => values.sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
   const paints = [], ready = [], filters = [];
   const { context, close } = await openBrowser();
+  await context.addInitScript(() => {
+    new MutationObserver((_, observer) => {
+      if (document.documentElement?.dataset.ready !== "true") return;
+      window.readyAt = performance.now();
+      observer.disconnect();
+    }).observe(document, { attributes: true, attributeFilter: ["data-ready"], subtree: true });
+  });
   try {
     for (let run = 0; run < runs; run++) {
       const page = await context.newPage();
       page.setDefaultTimeout(60000);
       await page.goto(url);
-      await page.waitForFunction(() => document.documentElement.dataset.ready === "true", null, { polling: "raf" });
-      ready.push(await page.evaluate(() => performance.now()));
+      await page.waitForFunction(() => window.readyAt !== undefined);
+      ready.push(await page.evaluate(() => window.readyAt));
       paints.push(await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? NaN));
       const keys = await page.$$eval("button.tile[data-filter]", (buttons) => buttons.map((button) => button.dataset.filter));
       for (const key of keys.filter((k) => k !== "unreadable")) {
@@ -209,7 +217,6 @@ async function bench(runs) {
           const observer = new MutationObserver(() => {
             if (!table.hasAttribute("data-shown")) return;
             observer.disconnect();
-            // The frame that shows the result.
             requestAnimationFrame(() => setTimeout(() => done(performance.now() - start)));
           });
           observer.observe(table, { attributes: true });
@@ -222,9 +229,10 @@ async function bench(runs) {
   } finally {
     await close();
   }
-  console.log(`first contentful paint ${median(paints).toFixed(0)} ms after the start of the navigation`);
-  console.log(`data-ready             ${median(ready).toFixed(0)} ms (at most, polled each frame)`);
-  console.log(`a tile's filter shown  ${median(filters).toFixed(0)} ms after its click (median of ${filters.length})`);
+  const ms = (value) => `${value.toFixed(0).padStart(6)} ms`;
+  console.log(`page: first contentful paint    ${ms(median(paints))}  after the start of its loading, median of ${runs}`);
+  console.log(`page: data-ready                ${ms(median(ready))}`);
+  console.log(`page: a tile's rows shown       ${ms(median(filters))}  after its click, median of ${filters.length}`);
 }
 
 if (mode === "check") await check(rest[0], rest.slice(1));

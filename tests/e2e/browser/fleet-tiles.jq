@@ -2,7 +2,7 @@
 # summary lines (one line a run), all readable. Prints, for each tile's key, its PCs' names (ASCII
 # letters upper-cased, sorted), and the PCs that failed again after a repair had passed.
 #
-#   jq -n -f fleet-tiles.jq FILE...
+#   jq -s -f fleet-tiles.jq FILE...
 def run:
   if has("schemaVersion") then
     {document: true, pc: .computerName, kind, command: .run.command, id: .run.id,
@@ -18,7 +18,7 @@ def category:
   end;
 # A run without a time ranks below every timed one; sort_by keeps the reading order among equals.
 def rank: [.time != null, .time // ""];
-[inputs | run] as $read
+map(run) as $read
 | ([$read[] | select(.document) | .id] | map({key: ., value: true}) | from_entries) as $documents
 | [$read[] | select(.document or ($documents[.id] | not))]
 | group_by(.pc | ascii_upcase)
