@@ -104,7 +104,8 @@ async function check(tilesPath, unreadable) {
         if (want) fault(`no tile ${key} (jq counts ${want})`);
         continue;
       }
-      if (tile.count !== want) fault(`tile ${key}: data-count ${tile.count}, ${key === "unreadable" ? "broken inputs" : "jq counts"} ${want}`);
+      const source = key === "unreadable" ? "broken inputs" : "jq counts";
+      if (tile.count !== want) fault(`tile ${key}: data-count ${tile.count}, ${source} ${want}`);
       if (key === "unreadable") continue;
       const shown = await shownAfter(page, () => page.click(`button.tile[data-filter="${key}"]`));
       const names = (await shownRows(page)).map((row) => pcKey(row.name)).sort();
@@ -145,7 +146,8 @@ async function check(tilesPath, unreadable) {
     // The rows shown now (the Korean search's), as a file.
     const rows = await shownRows(page);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("button#export-csv")]);
-    if (download.suggestedFilename() !== "mendreldiag-fleet.csv") fault(`CSV file name ${download.suggestedFilename()}`);
+    const fileName = download.suggestedFilename();
+    if (fileName !== "mendreldiag-fleet.csv") fault(`CSV file name ${fileName}`);
     const bytes = readFileSync(await download.path());
     if (!sameList([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf])) fault("the CSV has no UTF-8 byte-order mark");
     const text = new TextDecoder("utf-8", { fatal: true }).decode(bytes.subarray(3));
@@ -208,8 +210,8 @@ async function bench(runs) {
       await page.goto(url);
       await page.waitForFunction(() => window.readyAt !== undefined);
       ready.push(await page.evaluate(() => window.readyAt));
-      paints.push(await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0]?.startTime ?? NaN));
-      const keys = await page.$$eval("button.tile[data-filter]", (buttons) => buttons.map((button) => button.dataset.filter));
+      paints.push(await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0]?.startTime));
+      const keys = await page.$$eval("button.tile[data-filter]", (tiles) => tiles.map((tile) => tile.dataset.filter));
       for (const key of keys.filter((k) => k !== "unreadable")) {
         filters.push(await page.evaluate((key) => new Promise((done) => {
           const table = document.querySelector("table#pcs");
@@ -230,7 +232,7 @@ async function bench(runs) {
     await close();
   }
   const ms = (value) => `${value.toFixed(0).padStart(6)} ms`;
-  console.log(`page: first contentful paint    ${ms(median(paints))}  after the start of its loading, median of ${runs}`);
+  console.log(`page: first contentful paint    ${ms(median(paints))}  from the start of loading, median of ${runs}`);
   console.log(`page: data-ready                ${ms(median(ready))}`);
   console.log(`page: a tile's rows shown       ${ms(median(filters))}  after its click, median of ${filters.length}`);
 }

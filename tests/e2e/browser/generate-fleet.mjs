@@ -125,8 +125,8 @@ for (let n = 0; written < count; n++) {
   let name;
   do {
     // A few PCs carry Korean names (a NetBIOS name may), most the usual city, department and number.
-    name = random() < 0.02 ? `${pick(["영업", "인사", "재무"])}-PC${String(Math.floor(random() * 1000)).padStart(3, "0")}`
-                           : `${pick(cities)}-${pick(departments)}${String(Math.floor(random() * 1000)).padStart(3, "0")}`;
+    const number = String(Math.floor(random() * 1000)).padStart(3, "0");
+    name = random() < 0.02 ? `${pick(["영업", "인사", "재무"])}-PC${number}` : `${pick(cities)}-${pick(departments)}${number}`;
   } while (seen.has(name.toUpperCase()));
   seen.add(name.toUpperCase());
   const pc = { name, version: pick(versions), user: pick(users), noTimeZone: random() < 0.03 };
