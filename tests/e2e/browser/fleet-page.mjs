@@ -177,6 +177,16 @@ async function check(tilesPath, unreadable) {
       console.log(`ok #unreadable lists the ${listed.length} broken inputs`);
     }
 
+    // The runs span days: both charts, inline. Printed, no button shows.
+    for (const chart of ["svg#result-chart", "svg#trend-chart"]) {
+      if (!await page.$(chart)) fault(`no ${chart}`);
+    }
+    await page.emulateMedia({ media: "print" });
+    const printedButtons = await page.$$eval("button", (buttons) =>
+      buttons.filter((button) => button.getClientRects().length > 0).length);
+    if (printedButtons) fault(`${printedButtons} buttons show in print`);
+    await page.emulateMedia({ media: "screen" });
+
     const network = requests.filter((address) => address !== url);
     if (network.length) fault(`requests beyond the page itself: ${JSON.stringify(network.slice(0, 5))}`);
     for (const error of errors) fault(error);
