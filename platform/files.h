@@ -46,6 +46,10 @@ public:
   virtual ~FileSystem() = default;
   // FindFirstFileW/FindNextFileW on a path with a wildcard pattern, in the order the platform returns.
   virtual std::vector<FoundFile> FindFiles(const std::string& pattern) = 0;
+  // The files at path, full paths: path itself when it names a file, else every file in the folder
+  // and its subfolders (FindFirstFileW), in the order the platform returns. The platform's error
+  // code (2 or 3 when nothing is there, 5 for a folder that may not be listed), 0 on success.
+  virtual long ListFiles(const std::string& path, std::vector<std::string>* files) = 0;
   // The runtime's existence test (_waccess mode 0): whether the path exists; when it does not,
   // *error is the errno that says why (2: no such file, 13: access denied).
   virtual bool Exists(const std::string& path, int* error) = 0;

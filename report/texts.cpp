@@ -241,6 +241,12 @@ constexpr TextRow kTexts[] = {
     {Text::repairTimedOut, "***** 제한 시간 {1}초가 지나 수리가 중단되었습니다."},
     {Text::runStuck, "***** 멈춘 호출에서 돌아오지 않아 보고서를 쓰지 못했습니다."},
     {Text::registryBusyTooLong, "***** 다른 실행이 레지스트리를 바꾸고 있어 {1}초를 기다렸지만 끝나지 않았습니다. 아무것도 바꾸지 않았습니다."},
+    {Text::fleetNotJson, "JSON 문서가 아님"},
+    {Text::fleetOtherTool, "다른 프로그램의 JSON"},
+    {Text::fleetUnknownSchema, "알 수 없는 스키마 버전이나 종류"},
+    {Text::fleetFieldsMissing, "필요한 필드가 없거나 형식이 다름"},
+    {Text::fleetFileUnreadable, "파일을 읽을 수 없음"},
+    {Text::fleetSourceUnreadable, "***** {1}를 읽지 못했습니다. 사유 : {2}"},
 
     // Without tabs or columns: a message box sets it in a proportional font and wraps long lines. {1} is
     // the program's version; the exit statuses follow, one a line.
@@ -251,6 +257,7 @@ constexpr TextRow kTexts[] = {
      "[/workfolder 폴더]]\r\n"
      "        MendrelDiag.exe /cleanup regular|standard [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
      "        MendrelDiag.exe /repair [호스트] [/out 파일] [/json 파일] [/timeout 초] [/workfolder 폴더]\r\n"
+     "        MendrelDiag.exe /summary 폴더|파일... /out 파일.html\r\n"
      "\r\n"
      "인자 없이 실행하면 검사 창을 엽니다.\r\n"
      "\r\n"
@@ -273,6 +280,8 @@ constexpr TextRow kTexts[] = {
      "링크이거나 다른 계정이 만들었거나 다른 계정도 쓸 수 있는 폴더는 옆으로 옮기고, SYSTEM과 Administrators만 쓸 수 "
      "있는 폴더를 새로 만들어 현재 폴더로 삼습니다. 파일 이름만 준 /out, /json 과 레지스트리 파일, 백업 파일이 "
      "그 안에 만들어집니다.\r\n"
+     "/summary 폴더|파일... /out 파일.html : 여러 PC의 JSON 문서와 요약 줄 파일(폴더는 하위 폴더까지)을 읽어 PC별 "
+     "마지막 실행을 모은 HTML 페이지 하나를 만듭니다. 읽지 못한 문서는 사유와 함께 페이지에 적습니다.\r\n"
      "/verifyonly, /out, /json, /timeout, /workfolder 는 순서에 상관없이 한 번씩 지정할 수 있습니다.\r\n"
      "/? : 이 도움말을 표시합니다.\r\n"
      "\r\n"
@@ -287,6 +296,7 @@ constexpr TextRow kTexts[] = {
     {Text::exitPerUserRegistration,
      "사용자만의 등록이 컴퓨터 전체의 등록을 가려 수리하지 않음: 그 사용자로 /cleanup standard 필요"},
     {Text::exitWorkFolderNotReady, "작업 폴더(/workfolder)를 안전하게 준비하지 못해 아무것도 하지 않음"},
+    {Text::exitSummarySourceUnreadable, "요약(/summary)할 폴더나 파일이 없거나 읽을 수 없음"},
     {Text::exitElevationRequired, "관리자 권한이 없어 레지스트리를 수리하거나 작업 폴더를 준비하지 않음"},
     {Text::exitRunBrokenOff, "예기치 않은 오류로 검사 중단"},
     {Text::exitTimedOut, "제한 시간 초과로 검사나 수리 중단(정리는 시작하면 끝까지 진행)"},

@@ -219,6 +219,13 @@ enum class Text : std::uint16_t {
   repairTimedOut,
   runStuck,
   registryBusyTooLong,
+  // The fleet page: why a file was left out, and a source that could not be read.
+  fleetNotJson,
+  fleetOtherTool,
+  fleetUnknownSchema,
+  fleetFieldsMissing,
+  fleetFileUnreadable,
+  fleetSourceUnreadable,
 
   // The usage text and the exit statuses' meanings in it, after the results' (session/).
   usage,
@@ -231,6 +238,7 @@ enum class Text : std::uint16_t {
   exitRegistryAlreadyRight,
   exitPerUserRegistration,
   exitWorkFolderNotReady,
+  exitSummarySourceUnreadable,
   exitElevationRequired,
   exitRunBrokenOff,
   exitTimedOut,

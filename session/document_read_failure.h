@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+// What kind of bytes they were, for whoever reads many files and must say why one was left out.
+enum class ReadFaultKind { notJson, otherTool, unknownSchema, fieldsMissing };
+
 struct ReadFailure {
   std::string pointer;  // empty: the document as a whole
   std::string reason;
+  ReadFaultKind fault = ReadFaultKind::fieldsMissing;
 };
 
 // found: what the field holds, as nlohmann::json's type_name() names it.

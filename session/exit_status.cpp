@@ -15,6 +15,8 @@ std::vector<ExitStatusInfo> ExitStatuses() {
                                       {StatusOf(ExitStatus::registryAlreadyRight), Text::exitRegistryAlreadyRight},
                                       {StatusOf(ExitStatus::perUserRegistration), Text::exitPerUserRegistration},
                                       {StatusOf(ExitStatus::workFolderNotReady), Text::exitWorkFolderNotReady},
+                                      {StatusOf(ExitStatus::summarySourceUnreadable),
+                                       Text::exitSummarySourceUnreadable},
                                       {StatusOf(ExitStatus::elevationRequired), Text::exitElevationRequired},
                                       {StatusOf(ExitStatus::runBrokenOff), Text::exitRunBrokenOff},
                                       {StatusOf(ExitStatus::timedOut), Text::exitTimedOut},

@@ -23,6 +23,7 @@ enum class ExitStatus : int {
   registryAlreadyRight = 15,  // the registry holds all the repair writes, yet the check fails: nothing changed
   perUserRegistration = 16,   // the registration at fault is the user's own copy: the repair changed nothing
   workFolderNotReady = 17,    // /workfolder could not be made safe or current: nothing was checked or changed
+  summarySourceUnreadable = 18,  // a /summary source is not there or cannot be listed; the page holds the rest
   elevationRequired = 740,  // ERROR_ELEVATION_REQUIRED: a repair or a working folder without administrator
                             // rights: nothing was checked or changed
   runBrokenOff = 1359,   // ERROR_INTERNAL_ERROR: an unexpected failure; the report ends with it

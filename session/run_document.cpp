@@ -80,7 +80,10 @@ struct Reader {
   std::string pointer;
   int schemaVersion;
 
-  [[noreturn]] static void Fail(const std::string& at, std::string reason) { throw ReadFailure{at, std::move(reason)}; }
+  [[noreturn]] static void Fail(const std::string& at, std::string reason,
+                                ReadFaultKind fault = ReadFaultKind::fieldsMissing) {
+    throw ReadFailure{at, std::move(reason), fault};
+  }
 
   template <typename T>
   T FromJson(const Json& json, const std::string& at) const {
@@ -177,21 +180,24 @@ Json ParseJson(std::string_view bytes) {
   try {
     json = Json::parse(bytes);
   } catch (const Json::parse_error& error) {
-    Reader::Fail("", std::string("not JSON: ") + error.what());
+    Reader::Fail("", std::string("not JSON: ") + error.what(), ReadFaultKind::notJson);
   }
   const Json* name =
       json.is_object() && json.contains("tool") && json["tool"].is_object() && json["tool"].contains("name")
           ? &json["tool"]["name"]
           : nullptr;
   if (!name || *name != "MendrelDiag") {
-    Reader::Fail("/tool/name", "not a document of MendrelDiag" + (name ? ": " + name->dump() : std::string()));
+    Reader::Fail("/tool/name", "not a document of MendrelDiag" + (name ? ": " + name->dump() : std::string()),
+                 ReadFaultKind::otherTool);
   }
   return json;
 }
 
 std::string KindOf(const Reader& document) {
   std::string kind = document.FromJson<std::string>(document.Member("kind"), "/kind");
-  if (kind != "check" && kind != "cleanup") Reader::Fail("/kind", "unknown kind \"" + kind + "\"");
+  if (kind != "check" && kind != "cleanup") {
+    Reader::Fail("/kind", "unknown kind \"" + kind + "\"", ReadFaultKind::unknownSchema);
+  }
   return kind;
 }
 
@@ -208,7 +214,8 @@ DocumentJson ParseDocument(std::string_view bytes) {
   const Reader reader{document.json, "", 0};
   document.schemaVersion = reader.FromJson<int>(reader.Member("schemaVersion"), "/schemaVersion");
   if (document.schemaVersion < 1 || document.schemaVersion > kReportSchemaVersion) {
-    Reader::Fail("/schemaVersion", "unknown schema version " + std::to_string(document.schemaVersion));
+    Reader::Fail("/schemaVersion", "unknown schema version " + std::to_string(document.schemaVersion),
+                 ReadFaultKind::unknownSchema);
   }
   // The first releases wrote check runs alone, without a kind.
   document.kind = document.schemaVersion == 1 && !document.json.contains("kind") ? "check" : KindOf(reader);
@@ -226,6 +233,10 @@ std::string_view RunCommandName(RunCommand command) {
   return Names<RunCommand>::list[static_cast<std::size_t>(command)];
 }
 
+std::string_view ComponentStatusName(ComponentStatus status) {
+  return Names<ComponentStatus>::list[static_cast<std::size_t>(status)];
+}
+
 std::string RunDocumentBytes(const RunDocument& document) {
   return std::visit([](const auto& kind) { return Bytes(kind); }, document);
 }
@@ -237,7 +248,7 @@ RunDocumentReading ReadRunDocument(std::string_view bytes) {
     if (parsed.kind == "check") return {reader.FromJson<CheckDocument>(parsed.json, ""), ""};
     return {reader.FromJson<CleanupDocument>(parsed.json, ""), ""};
   } catch (const ReadFailure& failure) {
-    return {std::nullopt, Message(failure)};
+    return {std::nullopt, Message(failure), failure.fault};
   }
 }
 
@@ -255,6 +266,6 @@ DocumentSummaryReading ReadDocumentSummary(std::string_view bytes) {
     if (json.contains("result")) reader("result", summary.result);
     return {std::move(summary), ""};
   } catch (const ReadFailure& failure) {
-    return {std::nullopt, Message(failure)};
+    return {std::nullopt, Message(failure), failure.fault};
   }
 }

@@ -20,6 +20,7 @@
 #include "checks/check_record.h"
 #include "checks/check_result.h"
 #include "repair/key_removal.h"
+#include "session/document_read_failure.h"
 #include "report/report_log.h"
 #include "sysinfo/network_info.h"
 #include "sysinfo/proxy_reader.h"
@@ -38,6 +39,9 @@ enum class RunCommand { dialog, check, verifyOnly, repair, cleanup };
 
 // The command's name in the document and the summary line ("verifyOnly").
 std::string_view RunCommandName(RunCommand command);
+
+// A component's status as the document names it ("fileMissing").
+std::string_view ComponentStatusName(ComponentStatus status);
 
 struct DocumentRun {
   std::optional<std::string> id;  // none only in schema 1
@@ -191,6 +195,7 @@ std::string RunDocumentBytes(const RunDocument& document);
 struct RunDocumentReading {
   std::optional<RunDocument> document;
   std::string error;  // empty with a document
+  ReadFaultKind fault = ReadFaultKind::fieldsMissing;  // without a document: what kind of bytes they were
 };
 
 RunDocumentReading ReadRunDocument(std::string_view bytes);
@@ -208,6 +213,7 @@ struct DocumentSummary {
 struct DocumentSummaryReading {
   std::optional<DocumentSummary> summary;
   std::string error;  // as RunDocumentReading's
+  ReadFaultKind fault = ReadFaultKind::fieldsMissing;
 };
 
 DocumentSummaryReading ReadDocumentSummary(std::string_view bytes);

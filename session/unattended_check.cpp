@@ -32,6 +32,19 @@ std::optional<unsigned> SecondsOf(const std::string& text) {
   return seconds;
 }
 
+// /summary SOURCE... /out FILE: the sources up to the one option, which it needs.
+CommandLine SummaryCommand(const std::vector<std::string>& arguments) {
+  CommandLine command = OfMode(CommandLine::Mode::summary);
+  std::size_t next = 1;
+  while (next < arguments.size() && !arguments[next].starts_with('/')) command.sources.push_back(arguments[next++]);
+  if (command.sources.empty() || arguments.size() != next + 2 || !platform::EqualsIgnoringCase(arguments[next], "/out") ||
+      arguments[next + 1].empty()) {
+    return OfMode(CommandLine::Mode::invalid);
+  }
+  command.outPath = arguments[next + 1];
+  return command;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -70,6 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (repair || platform::EqualsIgnoringCase(arguments[0], "/check")) {
     command.mode = repair ? CommandLine::Mode::repair : CommandLine::Mode::check;
     if (next < arguments.size() && !arguments[next].starts_with('/')) command.host = arguments[next++];
+  } else if (platform::EqualsIgnoringCase(arguments[0], "/summary")) {
+    return SummaryCommand(arguments);
   } else if (platform::EqualsIgnoringCase(arguments[0], "/cleanup")) {
     command.mode = CommandLine::Mode::cleanup;
     if (next < arguments.size()) command.cleanup = CleanupOfKind(arguments[next++]);

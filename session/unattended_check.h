@@ -4,6 +4,7 @@
 //   MendrelDiag.exe /check [host] [/verifyonly] [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /cleanup regular|standard [/out FILE] [/json FILE] [/timeout SECONDS]
 //   MendrelDiag.exe /repair [host] [/out FILE] [/json FILE] [/timeout SECONDS]
+//   MendrelDiag.exe /summary SOURCE... /out FILE.html  (the fleet page: session/fleet_summary.h)
 // Each runs what its button runs, writes the report to a file (and the JSON document of the same
 // run when asked, /json alone: the document instead of the report) and ends with an exit
 // status from the table below. Nothing in it waits for an answer: the command itself is the
@@ -24,7 +25,7 @@ inline constexpr unsigned kMaxTimeoutSeconds = 86400;
 
 struct CommandLine {
   // createObjects: the child that makes the check run's test creations (platform::kCreateObjectsArgument).
-  enum class Mode { dialog, usage, check, cleanup, repair, createObjects, invalid };
+  enum class Mode { dialog, usage, check, cleanup, repair, summary, createObjects, invalid };
   Mode mode = Mode::dialog;
   std::string host;
   const Cleanup* cleanup = nullptr;  // for Mode::cleanup
@@ -33,6 +34,7 @@ struct CommandLine {
   unsigned timeoutSeconds = kDefaultTimeoutSeconds;
   bool verifyOnly = false;  // /check /verifyonly: the check changes nothing and writes no repair file
   std::string workFolder;   // /workfolder: the fleet's working folder, made safe and current first
+  std::vector<std::string> sources;  // /summary: the folders and files to read
 };
 
 // The arguments after the program's name. Option names ignore case; "/?" anywhere asks for the usage.

@@ -1,5 +1,6 @@
 // The application: without arguments it initialises the common controls and runs the main dialog;
-// with /check, /cleanup or /repair it runs the check or a clean-up without any window (see session/unattended_check.h).
+// with /check, /cleanup or /repair it runs the check or a clean-up without any window, with /summary it
+// writes the fleet page (see session/unattended_check.h).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "shell/DiagDlg.h"
+#include "session/fleet_summary.h"
 #include "session/unattended_check.h"
 #include "platform/win32/ansi_text.h"
 #include "platform/win32/system_function.h"
@@ -97,6 +99,15 @@ int RunWithoutDialog(const CommandLine& command) {
   return status;
 }
 
+// The fleet page: nothing runs on this PC, so there is no run, document or line for an engine.
+int WriteSummary(const CommandLine& command) {
+  Win32Ports ports;
+  std::string failure;
+  const int status = WriteFleetPage(ports.files, ports.system, command.sources, command.outPath, &failure);
+  if (!failure.empty()) TellCaller(failure + "\r\n");
+  return status;
+}
+
 int Run(const CommandLine& command) {
   switch (command.mode) {
     case CommandLine::Mode::dialog: {
@@ -111,6 +122,8 @@ int Run(const CommandLine& command) {
     case CommandLine::Mode::cleanup:
     case CommandLine::Mode::repair:
       return RunWithoutDialog(command);
+    case CommandLine::Mode::summary:
+      return WriteSummary(command);
     case CommandLine::Mode::createObjects:
       return platform::win32::ServeObjectCreations();
     case CommandLine::Mode::invalid:

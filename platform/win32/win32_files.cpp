@@ -81,6 +81,36 @@ std::vector<FoundFile> Win32FileSystem::FindFiles(const std::string& pattern) {
   return found;
 }
 
+long Win32FileSystem::ListFiles(const std::string& path, std::vector<std::string>* files) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    files->push_back(path);
+    return 0;
+  }
+  const std::string folder = path.ends_with('\\') || path.ends_with('/') ? path : path + "\\";
+  WIN32_FIND_DATAW entry{};
+  const unique_find search(FindFirstFileW(Wide(folder + "*").c_str(), &entry));
+  if (!search) return GetLastError();
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::string full = folder + Utf8(name);
+    // A link to a folder is not followed: it may lead back up the tree.
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      continue;
+    }
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      files->push_back(full);
+    } else if (const long code = ListFiles(full, files); code != 0) {
+      return code;
+    }
+  } while (FindNextFileW(search.get(), &entry));
+  const DWORD end = GetLastError();
+  return end == ERROR_NO_MORE_FILES ? 0 : static_cast<long>(end);
+}
+
 bool Win32FileSystem::Exists(const std::string& path, int* error) {
   if (_waccess(Wide(path).c_str(), 0) == 0) return true;
   *error = errno;

@@ -12,6 +12,7 @@ FolderTrust FolderTrustOf(PSECURITY_DESCRIPTOR descriptor);
 class Win32FileSystem final : public FileSystem {
 public:
   std::vector<FoundFile> FindFiles(const std::string& pattern) override;
+  long ListFiles(const std::string& path, std::vector<std::string>* files) override;
   using FileSystem::Exists;
   bool Exists(const std::string& path, int* error) override;
   std::optional<FileVersion> ReadVersion(const std::string& path) override;

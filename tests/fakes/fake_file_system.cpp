@@ -96,6 +96,24 @@ std::vector<platform::FoundFile> FakeFileSystem::FindFiles(const std::string& pa
   return found;
 }
 
+long FakeFileSystem::ListFiles(const std::string& path, std::vector<std::string>* files) {
+  if (const auto error = listErrors.find(path); error != listErrors.end()) return error->second;
+  std::vector<std::string> all;
+  for (const File& file : m_files) all.push_back(file.path);
+  for (const auto& [name, bytes] : outputFiles) all.push_back(name);
+  const std::string folded = Folded(path);
+  if (std::ranges::any_of(all, [&](const std::string& file) { return Folded(file) == folded; })) {
+    files->push_back(path);
+    return 0;
+  }
+  if (std::ranges::find(m_folders, folded) == m_folders.end()) return kNoEntry;
+  std::ranges::sort(all);
+  for (const std::string& file : all) {
+    if (Folded(file).starts_with(folded + "\\")) files->push_back(file);
+  }
+  return 0;
+}
+
 bool FakeFileSystem::Exists(const std::string& path, int* error) {
   const std::string folded = Folded(path);
   if (const auto set = m_existsErrors.find(folded); set != m_existsErrors.end()) {

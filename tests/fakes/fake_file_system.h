@@ -42,7 +42,12 @@ struct FakeFileSystem final : platform::FileSystem {
   // How often ReadVersion read each file, by its path in lower case.
   std::map<std::string, int> versionReads;
 
+  // ListFiles answers these codes for these paths as given.
+  std::map<std::string, long> listErrors;
+
   std::vector<platform::FoundFile> FindFiles(const std::string& pattern) override;
+  // Lists the tree's files and the output files (those Read reads), in the order of their paths.
+  long ListFiles(const std::string& path, std::vector<std::string>* files) override;
   using platform::FileSystem::Exists;
   bool Exists(const std::string& path, int* error) override;
   std::optional<platform::FileVersion> ReadVersion(const std::string& path) override;

@@ -1224,7 +1224,7 @@ TEST(ExitStatusTest, EveryStatusIsDistinctAndInTheUsage) {
               std::string::npos)
         << status.status;
   }
-  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 740, 1359, 1460, 1639}));
+  EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 740, 1359, 1460, 1639}));
 }
 
 // Whoever reads the usage, at a prompt or in a ticket, sees which release answered.
