@@ -50,10 +50,14 @@ async function shownAfter(page, action) {
   return Number(await table.getAttribute("data-shown"));
 }
 
-// The rows shown, in their order: name as the page writes it, and whether it is marked failed again.
+// The rows shown, in their order: name as the page writes it, whether it is marked failed again, and
+// whether such a row says so.
 const shownRows = (page) => page.$$eval("table#pcs > tbody > tr[data-pc]", (rows) => rows
   .filter((row) => !row.hidden && row.getClientRects().length > 0)
-  .map((row) => ({ name: row.dataset.pc, againFailed: row.dataset.againFailed === "true", text: row.textContent })));
+  .map((row) => {
+    const againFailed = row.dataset.againFailed === "true";
+    return { name: row.dataset.pc, againFailed, saysSo: againFailed && row.textContent.includes("다시 실패") };
+  }));
 
 // ASCII letters upper-cased, as the page compares names.
 const pcKey = (name) => name.replace(/[a-z]/g, (letter) => letter.toUpperCase());
@@ -125,7 +129,7 @@ async function check(tilesPath, unreadable) {
     } else {
       console.log(`ok ${againNames.length} PCs failed again after a repair`);
     }
-    const unmarked = againFailed.filter((row) => !row.text.includes("다시 실패"));
+    const unmarked = againFailed.filter((row) => !row.saysSo);
     if (unmarked.length) fault(`again-failed rows without "다시 실패": ${unmarked.map((row) => row.name).slice(0, 5)}`);
 
     // Part of a name, in another case; then Korean letters. Neither is part of a user's name here.
