@@ -35,6 +35,8 @@ async function openPage(context) {
   const requests = [];
   const errors = [];
   page.on("request", (request) => requests.push(request.url()));
+  // Whatever would leave the machine goes nowhere (and is counted above).
+  await page.route((address) => address.protocol !== "file:", (route) => route.abort());
   page.on("console", (message) => { if (message.type() === "error") errors.push(`console: ${message.text()}`); });
   page.on("pageerror", (error) => errors.push(`page error: ${error.message}`));
   await page.goto(url);
