@@ -246,7 +246,7 @@ constexpr TextRow kTexts[] = {
     {Text::fleetUnknownSchema, "알 수 없는 스키마 버전이나 종류"},
     {Text::fleetFieldsMissing, "필요한 필드가 없거나 형식이 다름"},
     {Text::fleetFileUnreadable, "파일을 읽을 수 없음"},
-    {Text::fleetSourceUnreadable, "***** {1}를 읽지 못했습니다. 사유 : {2}"},
+    {Text::fleetSourceUnreadable, "요약할 폴더나 파일을 읽지 못했습니다.\r\n\r\n경로 : {1}\r\n사유 : {2}"},
 
     // Without tabs or columns: a message box sets it in a proportional font and wraps long lines. {1} is
     // the program's version; the exit statuses follow, one a line.

@@ -67,7 +67,8 @@ FleetRun RunOf(const CheckDocument& document, const std::string& path) {
   run.kind = "check";
   if (document.result) run.resultCode = CodeOf(document.result->result);
   for (const DocumentComponent& component : document.findings.components) {
-    run.components.push_back({component.name, component.status ? std::string(ComponentStatusName(*component.status)) : ""});
+    const std::string_view status = component.status ? ComponentStatusName(*component.status) : "";
+    run.components.push_back({component.name, std::string(status)});
   }
   for (const ActionRecord& action : document.actions) {
     if (action.kind != ActionRecord::Kind::writeUndoFile) continue;
@@ -161,7 +162,8 @@ void ReadFile(const FleetFile& file, std::vector<ReadRun>* runs, std::vector<Unr
   // Lines: a file whose first line is one (a single line also parses as a JSON object of another tool).
   const std::size_t firstEnd = text.find('\n');
   const Json first = Json::parse(text.substr(0, firstEnd), nullptr, false);
-  const bool lines = reading.fault <= ReadFaultKind::otherTool && IsSummaryLine(first);
+  const bool lines =
+      (reading.fault == ReadFaultKind::notJson || reading.fault == ReadFaultKind::otherTool) && IsSummaryLine(first);
   if (!lines) {
     unreadable->push_back({file.path, Reason(reading.fault, reading.error)});
     return;

@@ -37,8 +37,9 @@ CommandLine SummaryCommand(const std::vector<std::string>& arguments) {
   CommandLine command = OfMode(CommandLine::Mode::summary);
   std::size_t next = 1;
   while (next < arguments.size() && !arguments[next].starts_with('/')) command.sources.push_back(arguments[next++]);
-  if (command.sources.empty() || arguments.size() != next + 2 || !platform::EqualsIgnoringCase(arguments[next], "/out") ||
-      arguments[next + 1].empty()) {
+  const bool outGiven = arguments.size() == next + 2 && platform::EqualsIgnoringCase(arguments[next], "/out") &&
+                        !arguments[next + 1].empty();
+  if (command.sources.empty() || !outGiven) {
     return OfMode(CommandLine::Mode::invalid);
   }
   command.outPath = arguments[next + 1];

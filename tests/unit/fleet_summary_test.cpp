@@ -9,12 +9,13 @@
 #include "platform/unicode.h"
 #include "report/texts.h"
 #include "session/run_document.h"
+#include "session/unattended_check.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct Run {
+struct RunFacts {
   std::string pc;
   std::optional<std::string> time;
   std::optional<int> exitStatus;
@@ -24,7 +25,7 @@ struct Run {
 };
 
 // A check document of the present schema as the program writes it.
-std::string Document(const Run& run) {
+std::string Document(const RunFacts& run) {
   CheckDocument document;
   document.head.tool = {"MendrelDiag", "1.0.0", "x64"};
   document.head.computerName = run.pc;
@@ -123,7 +124,7 @@ TEST(FleetSummary, CountsARunOnceWhateverReadIt) {
 
 TEST(FleetSummary, MarksAPcThatFailsAgainAfterARepair) {
   struct Case {
-    std::vector<Run> runs;
+    std::vector<RunFacts> runs;
     bool againFailed;
   } cases[] = {
       {{{"P", "2026-12-10T01:00:00Z", 5, CheckResult::protocolModuleNotRegistered},
@@ -146,7 +147,7 @@ TEST(FleetSummary, MarksAPcThatFailsAgainAfterARepair) {
   };
   for (const Case& c : cases) {
     std::vector<FleetFile> files;
-    for (const Run& run : c.runs) files.push_back({run.time.value_or(""), Document(run)});
+    for (const RunFacts& run : c.runs) files.push_back({run.time.value_or(""), Document(run)});
     EXPECT_EQ(SummarizeFleet(files).pcs.at(0).againFailed, c.againFailed) << c.runs.size();
   }
 }
@@ -262,6 +263,33 @@ TEST(FleetSummary, WritesThePageFromTheSourcesThatRead) {
   files.createErrors[R"(C:\denied\)"] = 5;
   EXPECT_EQ(WriteFleetPage(files, system, {R"(C:\fleet)"}, R"(C:\denied\h.html)", &failure), 10);
   EXPECT_NE(failure.find(R"(C:\denied\h.html)"), std::string::npos);
+}
+
+// Its own table: /summary takes a list where the other commands take one operand.
+TEST(CommandLineTest, ReadsTheSummarysSourcesAndPage) {
+  using Mode = CommandLine::Mode;
+  const struct {
+    std::vector<std::string> arguments;
+    Mode mode;
+    std::vector<std::string> sources;
+  } cases[] = {
+      {{"/summary", R"(\\server\diag)", "/out", "fleet.html"}, Mode::summary, {R"(\\server\diag)"}},
+      {{"/SUMMARY", "a", "b.json", "c", "/OUT", "f.html"}, Mode::summary, {"a", "b.json", "c"}},
+      {{"/summary", "/out", "f.html"}, Mode::invalid, {}},
+      {{"/summary", "a"}, Mode::invalid, {}},
+      {{"/summary", "a", "/out"}, Mode::invalid, {}},
+      {{"/summary", "a", "/out", ""}, Mode::invalid, {}},
+      {{"/summary", "a", "/out", "f.html", "b"}, Mode::invalid, {}},
+      {{"/summary", "a", "/json", "f.json"}, Mode::invalid, {}},
+      {{"/summary", "a", "/out", "f.html", "/?"}, Mode::usage, {}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine command = ParseCommandLine(c.arguments);
+    EXPECT_EQ(command.mode, c.mode) << c.arguments.size() << " " << c.arguments.back();
+    if (c.mode != Mode::summary) continue;
+    EXPECT_EQ(command.sources, c.sources);
+    EXPECT_EQ(command.outPath, c.arguments.back());
+  }
 }
 
 }  // namespace
