@@ -33,6 +33,8 @@ std::string Document(const RunFacts& run) {
   document.head.run.command = run.command;
   document.head.run.startTimeUtc = run.time;
   document.head.run.durationMs = 1;
+  document.head.machine = DocumentMachine{};
+  document.head.user = DocumentUser{"CORP\\kim", true, std::nullopt, std::nullopt};
   document.exitStatus = run.exitStatus;
   if (run.result) document.result = DocumentResult{*run.result, std::nullopt};
   return RunDocumentBytes(document);
@@ -95,6 +97,7 @@ TEST(FleetSummary, GroupsRunsByPcAndTakesTheLatest) {
       {"c.txt", Line("PC-C", "c-line", 1460)},
       {"c1.json", Document({"PC-C", "2026-12-01T00:00:00Z", 0, CheckResult::passed})},
   });
+  ASSERT_TRUE(summary.unreadable.empty()) << summary.unreadable[0].path << ": " << summary.unreadable[0].reason;
   ASSERT_EQ(summary.pcs.size(), 3u);
   const FleetPc& a = Pc(summary, "pc-a");  // the name as first read
   ASSERT_EQ(a.runs.size(), 3u);
@@ -103,7 +106,6 @@ TEST(FleetSummary, GroupsRunsByPcAndTakesTheLatest) {
   EXPECT_EQ(a.Latest().category, "pass");
   EXPECT_EQ(Pc(summary, "PC-B").Latest().category, "result:8");
   EXPECT_EQ(Pc(summary, "PC-C").Latest().path, "c1.json");
-  EXPECT_TRUE(summary.unreadable.empty());
 }
 
 TEST(FleetSummary, CountsARunOnceWhateverReadIt) {
