@@ -81,8 +81,8 @@ const users = ["kim.jiwoo", "lee.minho", "park.seoyeon", "choi.yuna", "jung.hose
 const versions = ["1.0.0", "1.0.0", "1.1.0", "1.2.0"];
 
 function document(outcome, pc, time) {
-  const spec = outcomes[outcome];
-  const doc = JSON.parse(templates[spec.template]);
+  const plan = outcomes[outcome];
+  const doc = JSON.parse(templates[plan.template]);
   doc.computerName = pc.name;
   doc.tool.version = pc.version;
   doc.tool.build = "x86";
@@ -91,17 +91,17 @@ function document(outcome, pc, time) {
   const local = new Date(time.getTime() + 9 * 3600e3).toISOString().replace(/\.\d+Z$/, "+09:00");
   doc.run = {
     id: `${hex(8)}-${hex(4)}-4${hex(3)}-a${hex(3)}-${hex(12)}`,
-    command: spec.command,
+    command: plan.command,
     startTimeUtc: time.toISOString().replace(/\.\d+Z$/, "Z"),
     // A PC whose time zone could not be read.
     startTimeLocal: pc.noTimeZone ? null : local,
     durationMs: 800 + Math.floor(random() * 9000),
   };
-  doc.exitStatus = spec.status;
-  if (spec.code === null) {
+  doc.exitStatus = plan.status;
+  if (plan.code === null) {
     doc.result = null;
-  } else if (spec.code !== undefined) {
-    doc.result = { code: spec.code, name: resultNames[spec.code], verdict: doc.result?.verdict ?? null };
+  } else if (plan.code !== undefined) {
+    doc.result = { code: plan.code, name: resultNames[plan.code], verdict: doc.result?.verdict ?? null };
   }
   return doc;
 }
