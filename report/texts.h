@@ -219,7 +219,6 @@ enum class Text : std::uint16_t {
   repairTimedOut,
   runStuck,
   registryBusyTooLong,
-  filesInDocuments,
   // The fleet page: why a file was left out, and a source that could not be read.
   fleetNotJson,
   fleetOtherTool,
@@ -227,6 +226,7 @@ enum class Text : std::uint16_t {
   fleetFieldsMissing,
   fleetFileUnreadable,
   fleetSourceUnreadable,
+  filesInDocuments,
 
   // What a run without the dialog tells its caller: why the arguments are not taken, and how a run
   // at a console ended (session/).

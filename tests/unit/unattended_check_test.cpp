@@ -198,6 +198,9 @@ TEST(CommandLineTest, NamesTheArgumentItDoesNotTakeAndWhy) {
       {{"/repair", "/verifyonly"}, Text::argVerifyOnlyOutsideCheck},
       {{"/cleanup", "regular", "/verifyonly"}, Text::argVerifyOnlyOutsideCheck},
       {{"/cleanup", "all"}, Text::argUnknownCleanupKind, "all"},
+      {{"/summary", "/out", "f.html"}, Text::argMissingValue, "/summary"},
+      {{"/summary", "a"}, Text::argPageNeedsOut},
+      {{"/summary", "a", "/json", "f.json"}, Text::argUnknownOption, "/json"},
   };
   for (const auto& c : cases) {
     const CommandLine command = ParseCommandLine(c.arguments);
