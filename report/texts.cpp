@@ -265,6 +265,7 @@ constexpr TextRow kTexts[] = {
     {Text::runEndedWith, "종료 코드 {1} : {2}"},
     {Text::runReportFile, "보고서 : {1}"},
     {Text::runDocumentFile, "JSON 문서 : {1}"},
+    {Text::runPageFile, "페이지 : {1}"},
 
     {Text::programVersion, "MendrelDiag {1}"},
     // Without tabs or columns: a message box sets it in a proportional font and wraps long lines. The

@@ -244,6 +244,7 @@ enum class Text : std::uint16_t {
   runEndedWith,
   runReportFile,
   runDocumentFile,
+  runPageFile,
 
   // The program's name and version, the usage text and the exit statuses' meanings in it, after the
   // results' (session/).

@@ -166,7 +166,13 @@ int WriteSummary(const CommandLine& command) {
   Win32Ports ports;
   std::string failure;
   const int status = WriteFleetPage(ports.files, ports.system, command.sources, command.outPath, &failure);
-  if (!failure.empty()) CallerLink().TellFailure(failure + "\r\n");
+  CallerLink caller;
+  if (!failure.empty()) caller.TellFailure(failure + "\r\n");
+  // A person at a console hears where the page went, as a run's report.
+  if (status != StatusOf(ExitStatus::reportNotWritten) && TellsResultAtConsole(caller.Facts())) {
+    const std::string page = ports.files.FullPath(command.outPath).value_or(command.outPath);
+    caller.Tell(Channel::console, Say(Text::runPageFile, {page}) + "\r\n", 0);
+  }
   return status;
 }
 
